@@ -1,0 +1,27 @@
+JOBS ?= $(shell nproc)
+
+.PHONY: build test lint format clean packages
+
+build: packages
+	cmake --preset release --log-level=WARNING
+	cmake --build build -j $(JOBS)
+
+# ONLY=REGEX runs the tests whose names match.
+test: packages
+	cmake --preset test --log-level=WARNING
+	cmake --build build/test -j $(JOBS)
+	ctest --test-dir build/test -j $(JOBS) --output-on-failure $(if $(ONLY),-R '$(ONLY)')
+
+# ONLY=REGEX gives clang-tidy the files whose paths match.
+lint: packages
+	cmake --preset release --log-level=WARNING
+	scripts/lint $(JOBS) '$(ONLY)'
+
+format: packages
+	find src sim tests -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
+
+packages:
+	@scripts/install-packages

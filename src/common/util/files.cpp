@@ -1,0 +1,97 @@
+#include "common/util/files.h"
+
+#include "common/util/fd.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace files {
+namespace {
+
+bool write_with(int flags, const std::string& path, std::string_view content)
+{
+    const Fd file = Fd::open(path, O_WRONLY | O_CREAT | flags);
+    if (!file)
+        return false;
+    while (!content.empty()) {
+        const ssize_t count = ::write(file.get(), content.data(), content.size());
+        if (count <= 0)
+            return false;
+        content.remove_prefix(count);
+    }
+    return true;
+}
+
+} // namespace
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool owned_by_root(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && status.st_uid == 0;
+}
+
+std::optional<std::string> read(const std::string& path)
+{
+    const Fd file = Fd::open(path, O_RDONLY);
+    if (!file)
+        return std::nullopt;
+
+    std::string content;
+    std::array<char, 16384> block;
+    while (const ssize_t count = ::read(file.get(), block.data(), block.size())) {
+        if (count < 0)
+            return std::nullopt;
+        content.append(block.data(), count);
+    }
+    return content;
+}
+
+bool write(const std::string& path, std::string_view content)
+{
+    return write_with(O_TRUNC, path, content);
+}
+
+bool append(const std::string& path, std::string_view content)
+{
+    return write_with(O_APPEND, path, content);
+}
+
+bool touch(const std::string& path)
+{
+    return append(path, "");
+}
+
+bool make_private(const std::string& path)
+{
+    constexpr mode_t owner_only = 0600;
+    const Fd file = Fd::open(path, O_WRONLY | O_CREAT, owner_only);
+    return file && ::fchmod(file.get(), owner_only) == 0;
+}
+
+void remove(const std::string& path)
+{
+    ::unlink(path.c_str());
+}
+
+std::vector<std::string> list(const std::string& directory)
+{
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory.c_str()), ::closedir);
+    while (const dirent* entry = stream ? ::readdir(stream.get()) : nullptr)
+        if (const std::string_view name = entry->d_name; name != "." && name != "..")
+            names.emplace_back(name);
+    std::ranges::sort(names);
+    return names;
+}
+
+} // namespace files

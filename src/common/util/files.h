@@ -1,0 +1,29 @@
+// Whole files and marker files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+bool exists(const std::string& path);
+// Anyone can create a file under /tmp; those that steer a program count only when root did.
+bool owned_by_root(const std::string& path);
+
+std::optional<std::string> read(const std::string& path);
+bool write(const std::string& path, std::string_view content);
+bool append(const std::string& path, std::string_view content);
+// Creates the file, empty, unless it exists.
+bool touch(const std::string& path);
+// Creates the file unless it exists, and takes it out of everyone's reach but its owner's.
+bool make_private(const std::string& path);
+void remove(const std::string& path);
+
+// The names in a directory, without "." and "..", in alphabetical order.
+std::vector<std::string> list(const std::string& directory);
+
+} // namespace files

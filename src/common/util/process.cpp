@@ -1,0 +1,82 @@
+#include "common/util/process.h"
+
+#include "common/util/clock.h"
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+volatile std::sig_atomic_t yvk_running = 0;
+
+namespace {
+
+void stop_server(int /*signal*/)
+{
+    yvk_running = 0;
+}
+
+} // namespace
+
+void catch_stop_signals()
+{
+    yvk_running = 1;
+    struct sigaction action {};
+    action.sa_handler = stop_server; // without SA_RESTART: a blocked call is to return
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+StopSignalsBlocked::StopSignalsBlocked()
+{
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, SIGTERM);
+    ::sigaddset(&stop, SIGINT);
+    ::sigprocmask(SIG_BLOCK, &stop, &outer_);
+}
+
+StopSignalsBlocked::~StopSignalsBlocked()
+{
+    ::sigprocmask(SIG_SETMASK, &outer_, nullptr);
+}
+
+bool sleep_while_running(std::chrono::seconds duration)
+{
+    const StopSignalsBlocked blocked;
+    const timespec timeout{.tv_sec = duration.count(), .tv_nsec = 0};
+    if (yvk_running)
+        ::ppoll(nullptr, 0, &timeout, blocked.outer_mask());
+    return yvk_running;
+}
+
+bool wait_until(const std::function<bool()>& ready)
+{
+    while (!ready())
+        if (!sleep_while_running(1s))
+            return false;
+    return true;
+}
+
+pid_t fork_session(const std::function<void()>& body)
+{
+    std::fflush(nullptr); // or the child would print what is buffered a second time
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    ::setsid();
+    body();
+    std::exit(0);
+}
+
+void set_process_name(const char* name)
+{
+    ::prctl(PR_SET_NAME, name);
+}
+
+void close_inherited_descriptors()
+{
+    ::closefrom(STDERR_FILENO + 1);
+}

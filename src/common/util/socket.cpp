@@ -1,0 +1,59 @@
+#include "common/util/socket.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace unix_socket {
+namespace {
+
+bool call_with_address(int (*call)(int, const sockaddr*, socklen_t), const Fd& socket,
+                       std::string_view path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bytes::store(address.sun_path, path);
+    return call(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+} // namespace
+
+Fd create()
+{
+    return Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
+
+bool connect(const Fd& socket, std::string_view path)
+{
+    return call_with_address(::connect, socket, path);
+}
+
+bool bind(const Fd& socket, const std::string& path)
+{
+    ::unlink(path.c_str());
+    return call_with_address(::bind, socket, path);
+}
+
+Fd accept(const Fd& listener)
+{
+    return Fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+bool send_all(int socket, ByteView data)
+{
+    while (!data.empty()) {
+        const ssize_t count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+        if (count < 0)
+            return false;
+        data = data.subspan(count);
+    }
+    return true;
+}
+
+bool hung_up(const Fd& socket)
+{
+    pollfd entry{.fd = socket.get(), .events = 0, .revents = 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+} // namespace unix_socket

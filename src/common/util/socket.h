@@ -1,0 +1,21 @@
+// Unix stream sockets, over which yvkd and woxd meet.
+#pragma once
+
+#include "common/util/bytes.h"
+#include "common/util/fd.h"
+
+#include <string_view>
+
+namespace unix_socket {
+
+Fd create();
+bool connect(const Fd& socket, std::string_view path);
+// Takes the place of whatever an earlier listener left at `path`.
+bool bind(const Fd& socket, const std::string& path);
+Fd accept(const Fd& listener);
+
+// A peer that has gone is a failure, not a signal.
+bool send_all(int socket, ByteView data);
+bool hung_up(const Fd& socket);
+
+} // namespace unix_socket
