@@ -1,0 +1,71 @@
+// One PCI function, and the vendor and class codes that the programs tell functions apart by.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace pci {
+
+// The maker has two vendor IDs, one for each of its brands.
+inline constexpr int vendor_zv = 0x103C;
+inline constexpr int vendor_zvx = 0x1590;
+
+constexpr bool is_maker(int vendor)
+{
+    return vendor == vendor_zv || vendor == vendor_zvx;
+}
+
+// The management processor's function, and its subsystem ID in each generation.
+inline constexpr int device_mox = 0x3307;
+inline constexpr int subsystem_mox4 = 0x3381;
+inline constexpr int subsystem_mox5 = 0x00E4;
+
+inline constexpr int class_unclassified = 0;
+inline constexpr int class_storage = 1;
+inline constexpr int class_network = 2;
+inline constexpr int class_bridge = 6;
+inline constexpr int class_serial_bus = 12;
+
+// Of class_storage.
+inline constexpr int subclass_scsi = 0;
+inline constexpr int subclass_ide = 1;
+inline constexpr int subclass_raid = 4;
+inline constexpr int subclass_sata = 6;
+inline constexpr int subclass_sas = 7;
+inline constexpr int subclass_nvm = 8;
+
+// Of class_serial_bus.
+inline constexpr int subclass_fibre_channel = 4;
+
+// A bit of the status word.
+inline constexpr int status_capabilities = 0x10;
+
+inline constexpr std::size_t max_name_length = 127;
+
+} // namespace pci
+
+struct PCIDevice {
+    int segmentNum = 0;
+    int busNum = 0;
+    int deviceNum = 0;
+    int functionNum = 0;
+    int classCode = 0; // the base class
+    int subClassCode = 0;
+    int progIF = 0;
+    int deviceID = 0;
+    int vendorID = 0;
+    int revisionID = 0;
+    int subsystemID = 0;
+    int subsystemVendorID = 0;
+    std::string vendorName;
+    std::string productName;
+    std::string revisionStr;
+    int slot = 0;     // 0: on the system board
+    int slotType = 0; // the SMBIOS code
+    int IRQ = 0;
+    int status = 0;
+    std::string devName; // the VMkernel's, such as "vmnic0"
+    std::string busdevfuncStr;
+    std::string driverName;
+    std::string slotDescr;
+};
