@@ -15,9 +15,14 @@ struct State {
     std::vector<PCIDevice> devices;
 } state;
 
+SlotMap getPCISlotTableFromSmBios()
+{
+    return SlotMap(getSmbiosRecordsByType<SMBIOS_SYSTEMSLOT>());
+}
+
 bool take_inventory()
 {
-    state.slots = SlotMap(getSmbiosRecordsByType<SMBIOS_SYSTEMSLOT>());
+    state.slots = getPCISlotTableFromSmBios();
     const PciListing listing = read_pci_listing();
     state.devices = getPCIDevicesFrom_HDWARE_PCI_LIST(listing.text);
     for (PCIDevice& device : state.devices)

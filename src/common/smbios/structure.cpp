@@ -74,7 +74,9 @@ std::vector<SmbiosStructure> split_structures(ByteView table)
         if (length < sizeof(SMBIOS_HEADER) || length > table.size())
             return structures;
         const ByteView rest = table.subspan(length);
-        const ByteView strings(rest.begin(), std::ranges::search(rest, end_of_strings).begin());
+        const ByteView strings(
+            rest.begin(),
+            std::search(rest.begin(), rest.end(), end_of_strings.begin(), end_of_strings.end()));
         structures.push_back({table.first(length), strings});
         table = bytes::slice(rest, strings.size() + end_of_strings.size());
     }
