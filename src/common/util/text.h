@@ -39,6 +39,9 @@ std::optional<std::string_view> between(std::string_view text, std::string_view 
 // The value of a line "   Label: value" that begins with `label`, without surrounding blanks.
 std::string_view field(std::string_view line, std::string_view label);
 
+// The pieces between the separators, empty ones included.
+std::vector<std::string_view> split(std::string_view text, char separator);
+
 // Words are separated by white space and counted from 0.
 std::vector<std::string_view> words(std::string_view text);
 std::string_view word(std::string_view text, std::size_t position = 0);
@@ -70,6 +73,17 @@ template <std::integral T = int>
 T number(std::string_view text, int base = 10)
 {
     return take_number<T>(text, base).value_or(0);
+}
+
+// The number that is all of the text: no blank, no '+', no "0x".
+template <std::integral T = int>
+std::optional<T> whole_number(std::string_view text, int base = 10)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 // Reads a listing line by line. Lines come without their line end, be it LF or CR LF.
