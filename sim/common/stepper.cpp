@@ -1,0 +1,159 @@
+#include "sim/common/stepper.h"
+
+#include "sim/common/processes.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace sim {
+namespace {
+
+constexpr Duration never = Duration::max();
+
+// Keeps a process that retries every millisecond from making each millisecond a step.
+constexpr Duration shortest_jump = 100ms;
+
+// A wait this short paces a device in the middle of some work, which settling sees through; but
+// only so many times, since it may also be an endless retry.
+constexpr Duration longest_pause = 10ms;
+constexpr int most_pauses = 50;
+
+// One process at a time moves the clock.
+class Turn {
+public:
+    Turn() : file_(::open(clock_path, O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
+    {
+        ::flock(file_, LOCK_EX);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    ~Turn() { ::close(file_); }
+
+private:
+    int file_;
+};
+
+// A moment at which everybody was at rest.
+struct Rest {
+    Duration time;
+    Duration next_deadline = never;
+    Duration end_of_pause = never;
+};
+
+Rest read_deadlines(const std::vector<Process>& processes)
+{
+    Rest rest{.time = host_time()};
+    for (const Waiter& waiter : shared_clock().waiters) {
+        const pid_t pid = waiter.pid;
+        if (pid == 0)
+            continue;
+        const auto owner = std::ranges::find(processes, pid, &Process::pid);
+        if (owner == processes.end() || !owner->sleeping())
+            continue;
+        rest.next_deadline = std::min(rest.next_deadline, waiter.deadline.load());
+        if (waiter.length.load() <= longest_pause)
+            rest.end_of_pause = std::min(rest.end_of_pause, waiter.deadline.load());
+    }
+    return rest;
+}
+
+// One scan could miss work that is handed from a process not yet seen to one already seen. Two
+// alike, down to the counts of context switches, show that nobody ran in between.
+Rest wait_for_rest()
+{
+    const Duration patience = real_time() + 60s;
+    for (Duration nap = 20us;; nap = std::min<Duration>(nap * 2, 1ms)) {
+        const std::vector<Process> processes = other_processes();
+        const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
+        if (busy == processes.end()) {
+            const Rest rest = read_deadlines(processes);
+            if (other_processes() == processes)
+                return rest;
+        } else if (real_time() > patience) {
+            std::fprintf(stderr, "sim: %s[%d] never comes to rest\n", busy->name.c_str(),
+                         busy->pid);
+            ::_exit(1);
+        }
+        real_sleep(nap);
+    }
+}
+
+void wake_until(Duration time)
+{
+    for (Waiter& waiter : shared_clock().waiters) {
+        pid_t pid = waiter.pid;
+        if (pid == 0 || waiter.deadline.load() > time)
+            continue;
+        if (::kill(pid, wake_signal) != 0 && errno == ESRCH) // it was killed while it waited
+            waiter.pid.compare_exchange_strong(pid, 0);
+    }
+}
+
+void jump_to(Duration time)
+{
+    std::atomic<Duration>& offset = shared_clock().offset;
+    offset = std::max(offset.load(), time - real_time());
+    wake_until(host_time());
+}
+
+void step(const Rest& rest, Duration limit)
+{
+    jump_to(std::min(std::max(rest.next_deadline, rest.time + shortest_jump), limit));
+}
+
+Rest finish_pauses()
+{
+    Rest rest = wait_for_rest();
+    for (int i = 0; i < most_pauses && rest.end_of_pause != never; ++i) {
+        jump_to(rest.end_of_pause);
+        rest = wait_for_rest();
+    }
+    return rest;
+}
+
+} // namespace
+
+void settle()
+{
+    const Turn turn;
+    finish_pauses();
+}
+
+void advance(Duration duration)
+{
+    const Turn turn;
+    Rest rest = finish_pauses();
+    for (const Duration target = rest.time + duration; rest.time < target; rest = wait_for_rest())
+        step(rest, target);
+
+    // Those who wait on have to work out afresh how much real time is left.
+    wake_until(never);
+    finish_pauses();
+}
+
+bool advance_until(const std::function<bool()>& done, Duration limit)
+{
+    settle();
+    for (const Duration end = host_time() + limit; !done(); advance(1s))
+        if (host_time() >= end)
+            return false;
+    return true;
+}
+
+void run_on()
+{
+    for (;; real_sleep(200us)) {
+        const Turn turn;
+        if (const Rest rest = wait_for_rest(); rest.next_deadline != never) {
+            jump_to(rest.next_deadline);
+            wake_until(never);
+        }
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,145 @@
+// Does by hand, inside the stand-in host, what the tests do.
+#include "sim/common/control.h"
+#include "sim/common/processes.h"
+#include "sim/common/state.h"
+#include "sim/common/stepper.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* usage = R"(usage: simctl COMMAND
+  start [woxd|yvkd]   start both, or one, and wait until they are at work
+  stop                end the product's processes with SIGTERM
+  set FILE KEY VALUE  change the state of the hardware; FILE is relative to /sim
+  settle              wait until every process is at rest
+  advance SECONDS     let time pass
+  speed N             make the clock run N times as fast, until killed
+  run-on              cut every wait short, until killed
+  mp COMMAND...       tell the management processor; "mp help" lists its commands)";
+
+// Each command returns its complaint; empty when all is well.
+
+std::string launch(const std::string& program)
+{
+    if (std::system((program + " </dev/null >>/var/log/console 2>&1").c_str()) != 0)
+        return program + " does not start:\n" + sim::read_file("/var/log/console").value_or("") +
+               sim::read_file("/var/log/syslog").value_or("");
+    sim::settle();
+    return "";
+}
+
+long cold_starts()
+{
+    const auto events = sim::split(sim::read_file(sim::event_log).value_or(""), '\n');
+    return std::ranges::count(events, "coldStart");
+}
+
+std::string start_yvkd()
+{
+    const long before = cold_starts();
+    if (std::string complaint = launch("yvkd"); !complaint.empty())
+        return complaint;
+    if (!sim::advance_until([before] { return cold_starts() > before; }, 60s))
+        return "no coldStart from yvkd:\n" + sim::read_file("/var/log/syslog").value_or("");
+    return "";
+}
+
+std::string start(const std::string& program)
+{
+    if (program == "yvkd")
+        return start_yvkd();
+    const std::string complaint = launch("woxd");
+    return complaint.empty() && program != "woxd" ? start_yvkd() : complaint;
+}
+
+std::vector<sim::Process> product_processes()
+{
+    auto processes = sim::other_processes();
+    std::erase_if(processes, [](const sim::Process& process) {
+        constexpr std::string_view programs = "/build/bin/";
+        const std::string link = "/proc/" + std::to_string(process.pid) + "/exe";
+        std::string start(programs.size(), '\0');
+        return ::readlink(link.c_str(), start.data(), start.size()) < 0 || start != programs;
+    });
+    return processes;
+}
+
+// A process has to end in good order for its leaks to be reported.
+std::string stop()
+{
+    const auto all_gone = [] {
+        const auto processes = product_processes();
+        for (const sim::Process& process : processes) {
+            ::kill(process.pid, SIGTERM);
+            ::kill(process.pid, SIGCONT);
+        }
+        return processes.empty();
+    };
+    if (sim::advance_until(all_gone, 120s))
+        return "";
+    std::string complaint = "still there after SIGTERM:";
+    for (const sim::Process& process : product_processes())
+        complaint.append(" ").append(process.name);
+    return complaint;
+}
+
+[[noreturn]] void keep_speed(double factor)
+{
+    constexpr sim::Duration tick = 50ms;
+    for (;;) {
+        sim::real_sleep(tick);
+        sim::advance(std::chrono::duration_cast<sim::Duration>(tick * (factor - 1)));
+    }
+}
+
+std::string tell_mp(const std::vector<std::string>& words)
+{
+    sim::settle();
+    std::string complaint = sim::command_mp(words);
+    sim::settle();
+    return complaint;
+}
+
+std::string carry_out(const std::string& command, const std::vector<std::string>& arguments)
+{
+    const std::string first = arguments.empty() ? "" : arguments[0];
+    const double number = std::atof(first.c_str());
+
+    if (command == "start" && (first.empty() || first == "woxd" || first == "yvkd"))
+        return start(first);
+    if (command == "stop")
+        return stop();
+    if (command == "set" && arguments.size() == 3)
+        return sim::State("/sim/" + first).set(arguments[1], arguments[2]) ? "" : "no such folder";
+    if (command == "mp")
+        return tell_mp(arguments);
+    if (command == "speed" && number >= 1)
+        keep_speed(number);
+    if (command == "run-on")
+        sim::run_on();
+
+    if (command == "settle")
+        sim::settle();
+    else if (command == "advance" && number > 0)
+        sim::advance(std::chrono::duration_cast<sim::Duration>(number * 1s));
+    else
+        return usage;
+    return "";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string complaint = argc < 2 ? usage : carry_out(argv[1], {argv + 2, argv + argc});
+    if (!complaint.empty())
+        std::fprintf(stderr, "%s\n", complaint.c_str());
+    return complaint.empty() ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+// The stand-in host itself, where a fault in it would mislead the other tests.
+#include "common/util/fd.h"
+#include "common/util/process.h"
+#include "common/util/socket.h"
+#include "support/host.h"
+#include "support/mp.h"
+
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+Fd open_device(int number)
+{
+    return Fd::open("/vmfs/devices/char/vmkdriver/zvmox-d0ccb" + std::to_string(number),
+                    O_RDWR | O_EXCL);
+}
+
+TEST(StandInHost, TimePassesInOrderOfDeadlines)
+{
+    host::spawn("sh -c 'sleep 200; reboot; sleep 200; reboot'");
+    host::spawn("sh -c 'sleep 300; poweroff'");
+
+    host::advance(190s);
+    EXPECT_THAT(host::take_commands(), IsEmpty());
+    host::advance(220s);
+    EXPECT_THAT(host::take_commands(), ElementsAre("reboot", "poweroff", "reboot"));
+}
+
+TEST(StandInHost, ClockDoesNotJumpWhileAnAnswerIsBeingWorkedOut)
+{
+    host::write("/tmp/ask.py", R"(
+import select, subprocess
+slow = subprocess.Popen("head -c 50000000 /dev/zero | md5sum", shell=True, stdout=subprocess.PIPE)
+exit(0 if select.select([slow.stdout], [], [], 60)[0] else 1))");
+    const pid_t asker = host::spawn("python /tmp/ask.py");
+    host::advance(10min);
+    EXPECT_EQ(host::wait_exit(asker), 0);
+}
+
+TEST(StandInHost, FastClockCutsTheTestsOwnWaitsShort)
+{
+    const std::time_t start = std::time(nullptr);
+    const host::FastClock clock;
+    ::sleep(900);
+    EXPECT_EQ(::poll(nullptr, 0, 900'000), 0);
+    EXPECT_NEAR(clock.elapsed().count(), 1800, 30);
+    EXPECT_NEAR(std::time(nullptr) - start, 1800, 30);
+}
+
+TEST(StandInHost, SignalEndsAWaitThatTheClockHasWoken)
+{
+    const pid_t sleeper = fork_session([] {
+        catch_stop_signals();
+        ::_exit(::sleep(3600) / 600);
+    });
+    host::advance(15min);
+    EXPECT_EQ(host::stop(sleeper), 4);
+}
+
+TEST(StandInHost, DeviceHasOneHolderAndFailsAfterAReset)
+{
+    Fd held = open_device(3);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(open_device(3));
+    EXPECT_TRUE(open_device(4));
+
+    const std::string query = sim::Packet::with_header(8, 0xDEAD, 0x0032, 0).bytes;
+    std::array<char, 4096> reply;
+    EXPECT_EQ(::write(held.get(), query.data(), query.size()), 8);
+    EXPECT_EQ(::ioctl(held.get(), 0x100, reply.data()), 276);
+
+    mp::reset();
+    EXPECT_TRUE(unix_socket::hung_up(held));
+    EXPECT_EQ(::write(held.get(), query.data(), query.size()), -1);
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_EQ(::ioctl(held.get(), 0x100, reply.data()), -1);
+    EXPECT_EQ(errno, ENODEV);
+
+    held.reset();
+    EXPECT_TRUE(open_device(3));
+}
+
+// A record is logged at once, while a notification takes the way through snmpd and snmptrapd.
+TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSent)
+{
+    mp::attach();
+    const Fd socket = unix_socket::create();
+    ASSERT_TRUE(unix_socket::connect(socket, "/var/agentx/bmc"));
+    const auto send = [&](const std::string& data) {
+        ASSERT_TRUE(unix_socket::send_all(socket.get(), bytes::of_text(data)));
+    };
+    const auto pdu = [](unsigned type, unsigned session, const std::string& payload) {
+        sim::Packet header;
+        header.put8(0, 1).put8(1, type).put32(4, session).put32(16, payload.size());
+        return header.bytes + payload;
+    };
+    const auto oid = [](unsigned prefix, std::initializer_list<unsigned> arcs) {
+        sim::Packet packet;
+        packet.put32(0, prefix << 8 | arcs.size());
+        for (const unsigned arc : arcs)
+            packet.put32(packet.bytes.size(), arc);
+        return packet.bytes;
+    };
+    const auto word = [](unsigned value) { return sim::Packet().put32(0, value).bytes; };
+
+    send(pdu(1, 0, word(0) + oid(0, {}) + word(0)));
+    sim::Packet opened{std::string(64, '\0')};
+    ASSERT_GT(::read(socket.get(), opened.bytes.data(), opened.bytes.size()), 0);
+
+    const auto notify = [&](unsigned specific, const std::string& octets) {
+        return pdu(12, opened.u32(4),
+                   word(6) + oid(6, {3, 1, 1, 4, 1, 0}) + oid(4, {1, 232, 0, specific}) + word(4) +
+                       oid(2, {1, 1, 5, 0}) + word(octets.size()) + octets);
+    };
+    const auto change = [](const char* group) {
+        return sim::Packet::with_header(264, 0xDEAD, 0x0096, 13).put(8, group).bytes;
+    };
+    const std::string binary(40, '\1');
+    send(change("A") + notify(1, "text") + notify(2, binary) + change("B") + notify(3, ""));
+
+    const mp::Events events = mp::take_events();
+    EXPECT_EQ(events.names(), "change A, 1, 2, change B, 3");
+    EXPECT_THAT(events.varbinds(1), ElementsAre(snmp::Varbind{"1.3.6.1.2.1.1.5.0", "'text'"}));
+    EXPECT_EQ(snmp::octets(events.varbinds(2).at(0).value), binary);
+    EXPECT_EQ(events.varbinds(3).at(0).value, "''");
+    EXPECT_EQ(mp::take_events().names(), "");
+}
+
+} // namespace
