@@ -47,7 +47,7 @@ const Command command("master ACTION", "kill, start, freeze or thaw snmpd", cont
 
 bool start_master()
 {
-    // With only these modules it serves no MIB of its own.
+    // With only these modules it serves no MIB-II of its own.
     const std::string modules =
         "-I vacm_conf,snmpNotifyTable,snmpTargetAddrEntry,snmpTargetParamsEntry";
     const int log = ::open("/sim/mp/snmpd.log", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
