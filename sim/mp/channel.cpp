@@ -113,6 +113,12 @@ Channel* bridge_channel()
     return found == channels.end() ? nullptr : &*found;
 }
 
+Channel* reverse_channel()
+{
+    const auto found = std::ranges::find_if(channels, &Channel::takes_notifications);
+    return found == channels.end() ? nullptr : &*found;
+}
+
 void serve_channels()
 {
     Connection::listen(channel_socket, SOCK_SEQPACKET, open_channel);

@@ -31,6 +31,8 @@ public:
     // Set from an accepted HELLO to its BYE.
     std::optional<unsigned> hello_service;
     std::unique_ptr<AgentxLink> agentx;
+    // Set from a reverse CONNECT to its BYE.
+    bool takes_notifications = false;
 
 private:
     void log(const char* sender, const Packet& packet) const;
@@ -52,6 +54,8 @@ struct Service {
 
 // The newest channel that has said HELLO: the one that gets the processor's requests. May be null.
 Channel* bridge_channel();
+// The one that gets the processor's own notifications. May be null.
+Channel* reverse_channel();
 
 void serve_channels();
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* usage = R"(usage: simctl COMMAND
   start [woxd|yvkd]   start both, or one, and wait until they are at work
+  start stations      start an snmptrapd at each of the host's trap destinations
+  start reverse       start the stations, then "woxd -E"
   stop                end the product's processes with SIGTERM
   set FILE KEY VALUE  change the state of the hardware; FILE is relative to /sim
   settle              wait until every process is at rest
@@ -57,6 +59,24 @@ std::string start(const std::string& program)
         return start_yvkd();
     const std::string complaint = launch("woxd");
     return complaint.empty() && program != "woxd" ? start_yvkd() : complaint;
+}
+
+std::string start_stations()
+{
+    for (const std::string address : {"127.0.0.2", "127.0.0.3"}) {
+        std::string command =
+            "snmptrapd -n -X -On -Ox -C -c /sim/stations/snmptrapd.conf -Lf /sim/stations/";
+        command.append(address).append(" udp:").append(address).append(":162");
+        if (std::string complaint = launch(command); !complaint.empty())
+            return complaint;
+    }
+    return "";
+}
+
+std::string start_reverse()
+{
+    const std::string complaint = start_stations();
+    return complaint.empty() ? launch("woxd -E") : complaint;
 }
 
 std::vector<sim::Process> product_processes()
@@ -114,6 +134,10 @@ std::string carry_out(const std::string& command, const std::vector<std::string>
 
     if (command == "start" && (first.empty() || first == "woxd" || first == "yvkd"))
         return start(first);
+    if (command == "start" && first == "stations")
+        return start_stations();
+    if (command == "start" && first == "reverse")
+        return start_reverse();
     if (command == "stop")
         return stop();
     if (command == "set" && arguments.size() == 3)
