@@ -83,4 +83,17 @@ inline void append(Bytes& data, ByteView more)
     std::ranges::copy(more, std::back_inserter(data));
 }
 
+inline Bytes copy(ByteView data)
+{
+    return {data.begin(), data.end()};
+}
+
+inline Bytes join(std::initializer_list<ByteView> pieces)
+{
+    Bytes joined;
+    for (const ByteView piece : pieces)
+        joined.insert(joined.end(), piece.begin(), piece.end());
+    return joined;
+}
+
 } // namespace bytes
