@@ -1,0 +1,131 @@
+#include "common/mib/link.h"
+
+#include "common/channel/agentx.h"
+#include "common/mib/library.h"
+#include "common/mib/log.h"
+#include "common/mib/transport.h"
+#include "common/util/process.h"
+
+#include <net-snmp/agent/agent_callbacks.h>
+
+namespace mib {
+namespace {
+
+constexpr const char* application = "yvkd";
+constexpr int sub_agent_role = 1;
+
+// How long the master is to wait for us: a status check can hold up an answer.
+constexpr std::chrono::microseconds agentx_timeout = 120s;
+constexpr std::chrono::seconds ping_interval = 15s;
+constexpr std::chrono::seconds request_timeout = 10s;
+
+int on_configuration_read(int /*major*/, int /*minor*/, void* /*server*/, void* /*client*/)
+{
+    adopt_log_outputs();
+    return 0;
+}
+
+// A session that was lost while the registrations were being sent leaves the rest marked as sent.
+int on_session_open(int /*major*/, int /*minor*/, void* /*server*/, void* /*client*/)
+{
+    register_mib_detach();
+    return 0;
+}
+
+// We serve by number and keep no state in the library's files.
+void do_without_library_files()
+{
+    std::string no_mibs = "mibs :";
+    netsnmp_config_remember(no_mibs.data());
+    netsnmp_set_mib_directory("");
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+}
+
+void set_timing()
+{
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_TIMEOUT,
+                       agentx_timeout.count());
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_PING_INTERVAL,
+                       ping_interval.count());
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_TIMEOUT, request_timeout.count());
+    netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_RETRIES, 0);
+}
+
+// The library's own wait would sleep through a stop request that arrives just before it.
+int wait_for_input(fd_set& readable)
+{
+    int descriptors = 0;
+    int without_limit = 1;
+    timeval limit{};
+    FD_ZERO(&readable);
+    snmp_select_info(&descriptors, &readable, &limit, &without_limit);
+    const timespec timeout{.tv_sec = limit.tv_sec, .tv_nsec = limit.tv_usec * 1000};
+
+    const StopSignalsBlocked blocked;
+    if (!yvk_running)
+        return -1;
+    return ::pselect(descriptors, &readable, nullptr, nullptr, without_limit ? nullptr : &timeout,
+                     blocked.outer_mask());
+}
+
+} // namespace
+
+void open_link(std::function<void(ByteView)> copy_notify)
+{
+    netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_X_SOCKET,
+                          agentx::master_socket);
+    netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, sub_agent_role);
+    do_without_library_files();
+    netsnmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_POST_READ_CONFIG,
+                              on_configuration_read, nullptr, NETSNMP_CALLBACK_HIGHEST_PRIORITY);
+    snmp_register_callback(SNMP_CALLBACK_APPLICATION, SNMPD_CALLBACK_INDEX_START, on_session_open,
+                           nullptr);
+
+    init_agent(application);
+    install_transport(std::move(copy_notify));
+    set_timing();
+    init_snmp(application);
+}
+
+void close_link()
+{
+    snmp_shutdown(application);
+}
+
+bool wait_and_serve()
+{
+    fd_set readable;
+    const int count = wait_for_input(readable);
+    if (count < 0)
+        return false;
+
+    if (count > 0)
+        snmp_read(&readable);
+    else
+        snmp_timeout();
+    run_alarms();
+    netsnmp_check_outstanding_agent_requests();
+    return true;
+}
+
+void repeat_every(std::chrono::seconds period, void (*action)())
+{
+    const auto call = [](unsigned /*alarm*/, void* function) {
+        reinterpret_cast<void (*)()>(function)();
+    };
+    snmp_alarm_register(period.count(), SA_REPEAT, call, reinterpret_cast<void*>(action));
+}
+
+// No module runs while an Open is under way, so for them a connection is an open session.
+int yvk_sockfd()
+{
+    return transport_socket();
+}
+
+bool daemonize()
+{
+    return netsnmp_daemonize(/*quit_immediately=*/1, /*stderr_log=*/0) == 0;
+}
+
+} // namespace mib

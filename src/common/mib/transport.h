@@ -1,0 +1,18 @@
+// The transport beneath the library's AgentX session. Every PDU passes through it, which is how a
+// stock library comes to send our Open, to copy notifications and to ignore Set requests.
+#pragma once
+
+#include "common/util/bytes.h"
+
+#include <functional>
+
+namespace mib {
+
+// Takes the place of the library's own transports. `copy_notify` is given each Notify PDU, as
+// encoded, before the master is.
+void install_transport(std::function<void(ByteView)> copy_notify);
+
+// The socket of the connection to the master, or -1.
+int transport_socket();
+
+} // namespace mib
