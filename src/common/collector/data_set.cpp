@@ -1,0 +1,22 @@
+#include "common/collector/data_set.h"
+
+#include "common/mib/log.h"
+#include "common/util/files.h"
+
+bool DataSet::ready() const
+{
+    return files::exists(marker);
+}
+
+void DataSet::publish() const
+{
+    if (!files::touch(marker))
+        mib::log_error("Failed to create donefile %s.\n", marker);
+}
+
+void DataSet::release(std::initializer_list<const char*> consumed) const
+{
+    for (const char* file : consumed)
+        files::remove(file);
+    files::remove(marker);
+}

@@ -1,0 +1,176 @@
+#include "common/collector/producers.h"
+
+#include "common/collector/data_set.h"
+#include "common/collector/workaround.h"
+#include "common/util/files.h"
+#include "common/util/host.h"
+#include "common/util/log.h"
+#include "common/util/shell.h"
+#include "common/util/text.h"
+
+#include <cstdio>
+
+namespace {
+
+// With both of these files present, the second stands in for the interface script's output.
+constexpr const char* entity_test_switch = "/tmp/entity.text";
+constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
+
+void list(const std::string& command, const std::string& file)
+{
+    yvk_systemCmd(command + " > " + file + " 2>/dev/null");
+}
+
+void list_more(const std::string& command, const std::string& file)
+{
+    yvk_systemCmd(command + " >> " + file + " 2>/dev/null");
+}
+
+// For a file that is also read without its marker: it changes in one step, when it is complete.
+void list_atomically(const std::string& command, const std::string& file)
+{
+    const std::string draft = file + ".new";
+    list(command, draft);
+    std::rename(draft.c_str(), file.c_str());
+}
+
+// The listing, behind a line with the number of its lines that pass `filter`.
+void list_counted(const std::string& command, const std::string& filter, const std::string& file)
+{
+    list(command + filter + " | wc -l", file);
+    list_more(command, file);
+}
+
+void publish_or_tell_syslog(const DataSet& set)
+{
+    if (!files::touch(set.marker))
+        yvk_syslog("yvk: Failed to create donefile %s.\n", set.marker);
+}
+
+void list_iscsi_adapter_details()
+{
+    const auto adapters = files::read(data_file::iscsi_adapters);
+    if (!adapters) {
+        yvk_syslog("iscsi: Unable to open file %s\n", data_file::iscsi_adapters);
+        return;
+    }
+
+    constexpr std::size_t count_and_heading = 3;
+    files::remove(data_file::iscsi_adapter_details);
+    for (const std::string_view line : text::lines(*adapters, count_and_heading))
+        if (const std::string_view name = text::word(line); !name.empty())
+            list_more("localcli iscsi adapter get -A " + shell_quote(name),
+                      data_file::iscsi_adapter_details);
+}
+
+} // namespace
+
+void get_hdist_data()
+{
+    list("localcli system version get", data_file::os_version);
+    list_more("uname -a", data_file::os_version);
+    data_set::os_version.publish();
+}
+
+void get_hfsys_data()
+{
+    list("df", data_file::file_systems);
+    data_set::file_systems.publish();
+}
+
+void get_sysmod_data()
+{
+    list("localcli system module list", data_file::kernel_modules);
+    data_set::kernel_modules.publish();
+}
+
+void get_hcswrun_data()
+{
+    list("ps -cu", data_file::sw_running);
+    data_set::sw_running.publish();
+}
+
+void get_hhswrun_data()
+{
+    list("ps -cu", data_file::hr_sw_running);
+    data_set::hr_sw_running.publish();
+}
+
+void get_ent_data()
+{
+    // The settings hold the host agent's communities.
+    if (files::make_private(data_file::entity)) {
+        list("localcli --formatter=xml system snmp get", data_file::entity);
+        if (files::exists(entity_test_switch) && files::exists(entity_test_addresses))
+            list_more(std::string("cat ") + entity_test_addresses, data_file::entity);
+        else
+            list_more("python /opt/yvk/intf-mgmt.py", data_file::entity);
+        list_more("localcli system version get", data_file::entity);
+    }
+    data_set::entity.publish();
+}
+
+void get_nic_info()
+{
+    const bool has_route_listing = os_type().isVMwareESXi_5 != EsxiRelease::v5_0;
+
+    list_atomically("localcli network vswitch standard list", data_file::vswitches);
+    list_atomically("localcli network ip interface list", data_file::ip_interfaces);
+    list_atomically("localcli network ip interface ipv4 get", data_file::ipv4_addresses);
+    list_atomically("localcli network ip interface ipv4 get", data_file::ipv4_for_woxd);
+    list_atomically("localcli network ip interface ipv6 address list", data_file::ipv6_addresses);
+    list_atomically(has_route_listing ? "localcli network ip route ipv4 list" : "esxcfg-route -l",
+                    data_file::routes);
+    list_atomically("localcli network nic list", data_file::nics);
+    data_set::nic.publish();
+}
+
+void get_fc_data()
+{
+    list("localcli storage core adapter list | grep fc", data_file::fc_adapters);
+    publish_or_tell_syslog(data_set::fc);
+}
+
+void get_sas_data()
+{
+    if (!ESXi60U0WA())
+        list("localcli storage core path list", data_file::sas_paths);
+    list("localcli storage core adapter list | grep lsi_mr3", data_file::sas_adapters);
+    data_set::sas.publish();
+}
+
+void get_iscsi_data()
+{
+    list_counted("localcli iscsi adapter list", "", data_file::iscsi_adapters);
+    list_counted("localcli iscsi adapter target portal list", "", data_file::iscsi_portals);
+    list_counted("localcli iscsi session list", " | grep Adapter", data_file::iscsi_sessions);
+    list_counted("localcli iscsi session connection list", " | grep Adapter",
+                 data_file::iscsi_connections);
+    list_iscsi_adapter_details();
+    data_set::iscsi.publish();
+}
+
+void get_usb_dev()
+{
+    if (!ESXi60U0WA())
+        list("localcli storage core device list", data_file::usb_devices);
+    data_set::usb_devices.publish();
+}
+
+void read_usb_log()
+{
+    const auto named = files::read(data_file::usb_log_device);
+    if (!named)
+        return;
+    if (const std::string_view device = text::word(text::Lines(*named).line()); !device.empty())
+        yvk_systemCmd(text::format("dd if=%s of=%s bs=512 count=128 2>/dev/null",
+                                   shell_quote(device).c_str(), data_file::usb_log));
+    data_set::usb_log.publish();
+}
+
+void bb_get_static_data(const std::function<void()>& write_listings)
+{
+    write_listings();
+    files::remove(data_file::static_data_request);
+    publish_or_tell_syslog(data_set::static_data);
+}

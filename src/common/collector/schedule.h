@@ -1,0 +1,39 @@
+// The collector's timetable. It keeps the slow commands away from the AgentX loop.
+#pragma once
+
+#include "common/collector/data_set.h"
+#include "common/util/clock.h"
+
+#include <functional>
+#include <vector>
+
+struct Refresh {
+    DataSet set;
+    std::chrono::seconds period;
+    // How soon to look again when the last output is still unread, or `possible` says no.
+    std::chrono::seconds retry;
+    std::function<void()> produce;
+
+    std::function<bool()> possible = nullptr;
+    // For a set that is produced on request only; without one it rests for a period.
+    const char* request_file = nullptr;
+    std::chrono::seconds first_due_in{0};
+};
+
+class Schedule {
+public:
+    explicit Schedule(std::vector<Refresh> refreshes);
+
+    // Once a second, until the process is told to stop, serves the first set that is due.
+    void run();
+
+private:
+    struct Entry {
+        Refresh refresh;
+        RateLimit timer;
+    };
+
+    static void serve(Entry& entry);
+
+    std::vector<Entry> entries_;
+};
