@@ -1,0 +1,107 @@
+#include "woxd/mode.h"
+
+#include "common/channel/agentx.h"
+#include "common/channel/nvram.h"
+#include "common/pci/supported.h"
+#include "common/util/clock.h"
+#include "common/util/files.h"
+#include "woxd/log.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr std::string_view woxEV = "JVHVM6";
+constexpr int tries = 3;
+
+constexpr std::uint8_t disabled = 0;
+
+bool setRevModeConfig(std::uint8_t mode)
+{
+    const auto reply = write_variable(woxEV, bytes::of(mode));
+    return reply && reply->ucStatus == NvramReply::success;
+}
+
+// Nothing when the mode cannot be read. One that does not exist is created as disabled.
+std::optional<std::uint8_t> getRevModeConfig()
+{
+    const auto reply = read_variable(woxEV, sizeof(std::uint8_t));
+    if (reply && reply->ucStatus == NvramReply::success)
+        return bytes::read<std::uint8_t>(reply->ucData);
+    if (!reply || reply->ucStatus != NvramReply::absent)
+        return std::nullopt;
+    setRevModeConfig(disabled);
+    return disabled;
+}
+
+// A write counts when the value reads back.
+bool store_mode(std::uint8_t mode)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        setRevModeConfig(mode);
+        std::this_thread::sleep_for(1s);
+        if (getRevModeConfig() == mode)
+            return true;
+    }
+    return false;
+}
+
+bool passes_support_gate()
+{
+    if (check_server_support())
+        return true;
+    woxlog(LOG_INFO, "WOX is not supported on this system.\n");
+    std::puts("WOX is not supported on this system.");
+    return false;
+}
+
+bool request_stop()
+{
+    for (int tries_left = tries; tries_left > 0; --tries_left) {
+        if (files::touch(stop_wox_rev))
+            return true;
+        debuglog("Failed to create [%s]. retry [%d]\n", stop_wox_rev, tries_left);
+    }
+    return false;
+}
+
+} // namespace
+
+int show_reverse_mode()
+{
+    if (!passes_support_gate())
+        return 0;
+    const std::uint8_t mode = getRevModeConfig().value_or(disabled);
+    std::puts(mode == disabled ? "WOX Reverse Mode is Disabled." : "WOX Reverse Mode is Enabled.");
+    std::puts(wox_rev_running() ? "WOX Reverse Proxy Service is running."
+                                : "WOX Reverse Proxy Service is not running.");
+    return mode;
+}
+
+void disable_reverse_mode()
+{
+    if (!passes_support_gate())
+        return;
+    woxlog(LOG_INFO, "esxcli: Disable and stop WOX Reverse Proxy Service.\n");
+    const std::optional<std::uint8_t> mode = getRevModeConfig();
+
+    if (wox_rev_running()) {
+        std::puts("Stopping WOX Reverse Proxy Service...");
+        if (!request_stop()) {
+            std::puts("Failed to stop WOX Reverse Proxy Service.  Please try again later.");
+            return;
+        }
+    } else {
+        std::puts("WOX Reverse Proxy Service is Not Running.");
+    }
+    files::remove(agentx::wox_rev_file);
+
+    if (mode == disabled) {
+        std::puts("WOX Reverse Mode is already disabled.");
+        return;
+    }
+    std::puts("Disabling WOX Reverse Mode...");
+    if (!store_mode(disabled))
+        std::puts("Failed to disable WOX Reverse Mode.  Please try again later.");
+}

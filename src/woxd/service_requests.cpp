@@ -1,0 +1,99 @@
+#include "woxd/service_requests.h"
+
+#include "common/util/clock.h"
+#include "common/util/process.h"
+#include "common/util/shell.h"
+#include "woxd/log.h"
+#include "woxd/packets.h"
+
+#include <sys/wait.h>
+
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::seconds timer_step = 5s;
+
+// The timer processes that have not been waited for. Until then their ids cannot pass to another
+// process, so it is always safe to signal them.
+std::vector<pid_t> timers;
+
+void forget_ended_timers()
+{
+    std::erase_if(timers, [](pid_t timer) { return ::waitpid(timer, nullptr, WNOHANG) != 0; });
+}
+
+void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reason)
+{
+    // The timer may outlive its parent, whose channel and connection must not stay open with it.
+    ::closelog();
+    close_inherited_descriptors();
+
+    ::syslog(LOG_INFO, "Shutdown timer started.\n");
+    for (; delay > 0s; delay -= timer_step)
+        std::this_thread::sleep_for(timer_step);
+
+    if (reboot)
+        ::syslog(LOG_ALERT, "The host is being rebooted due to %s.\n", reason.c_str());
+    else
+        ::syslog(LOG_ALERT, "The host is being shutdown due to %s.\n", reason.c_str());
+    const int status = yvk_systemCmd(reboot ? "reboot" : "poweroff");
+    debuglog("do_shutdown: system command returns [%d]\n", status);
+}
+
+void do_shutdown(bool reboot, std::chrono::seconds delay, const std::string& reason)
+{
+    std::signal(SIGCHLD, SIG_DFL); // a relay inherits the listener's indifference to its children
+    const pid_t timer = fork_session([&] { run_timer(reboot, delay, reason); });
+    if (timer < 0)
+        return;
+    timers.push_back(timer);
+    debuglog("Shutdown timer PID is [%d].\n", timer);
+}
+
+void abort_shutdown(const std::string& reason)
+{
+    ::syslog(LOG_INFO, "Shutdown due to %s has been Aborted.\n", reason.c_str());
+    if (timers.empty())
+        debuglog("Shutdown timer PID is 0.  Nothing to terminate.\n");
+    for (const pid_t timer : timers) {
+        ::syslog(LOG_INFO, "Terminating Shutdown timer ( PID [%d])...\n", timer);
+        ::kill(timer, SIGKILL);
+        ::waitpid(timer, nullptr, 0);
+    }
+    timers.clear();
+}
+
+} // namespace
+
+void serve_event_log_request(ByteView packet)
+{
+    const auto request = bytes::read<pkt_0095>(packet);
+    debuglog("case WRDX_QEL_LOG: Received log packet [0x%04x].\n", request.hdr.cmdno);
+    dump_wrdx(packet);
+    const std::string entry = bytes::text(bytes::slice(packet, sizeof request, request.size));
+    ::syslog(LOG_ALERT, "%s", entry.c_str());
+}
+
+void serve_shutdown_request(ByteView packet)
+{
+    const auto request = bytes::read<pkt_0195>(packet);
+    const std::string reason = bytes::text(bytes::slice(packet, sizeof request));
+    const int delay = request.delay;
+    debuglog("case WRDX_SHUTDOWN: Received log packet [0x%04x].\n", request.hdr.cmdno);
+    dump_wrdx(packet);
+    debuglog("Shutdown received: action [0x%x] delay [%d] reason [%s].\n", request.action, delay,
+             reason.c_str());
+
+    forget_ended_timers();
+    const bool reboot = request.action & pkt_0195::reboot;
+    if (!reboot && request.action & pkt_0195::abort)
+        return abort_shutdown(reason);
+
+    if (reboot)
+        ::syslog(LOG_ALERT, "System will reboot in %d seconds due to %s.\n", delay, reason.c_str());
+    else
+        ::syslog(LOG_ALERT, "System will shutdown in %d seconds due to %s.\n", delay,
+                 reason.c_str());
+    do_shutdown(reboot, std::chrono::seconds(delay), reason);
+}

@@ -1,0 +1,62 @@
+#include "woxd/splitter.h"
+
+#include "woxd/packets.h"
+
+using agentx::pdu_hdr;
+
+std::vector<Chunk> Splitter::feed(ByteView data)
+{
+    bytes::append(held_, data);
+
+    std::vector<Chunk> chunks;
+    ByteView rest = held_;
+    while (!rest.empty() && !lost_) {
+        // The first byte tells them apart: a record's is the low byte of its size, never 1.
+        const bool is_pdu = pdu_bytes_left_ > 0 || rest.front() == pdu_hdr::known_version;
+        const std::size_t taken = is_pdu ? take_pdu_bytes(rest, chunks) : take_record(rest, chunks);
+        if (taken == 0)
+            break;
+        rest = rest.subspan(taken);
+    }
+    held_ = lost_ ? Bytes() : bytes::copy(rest);
+    return chunks;
+}
+
+std::size_t Splitter::take_pdu_bytes(ByteView data, std::vector<Chunk>& chunks)
+{
+    if (pdu_bytes_left_ == 0) {
+        if (data.size() < sizeof(pdu_hdr))
+            return 0;
+        const pdu_hdr header = agentx::header_of(data);
+        pdu_type_ = header.type;
+        pdu_bytes_left_ = sizeof header + header.payload_length;
+    }
+
+    const auto has_room = [](const Chunk& chunk) {
+        return chunk.kind == Chunk::Kind::agentx && !chunk.ends_session &&
+               chunk.data.size() < carrier_capacity;
+    };
+    if (chunks.empty() || !has_room(chunks.back()))
+        chunks.push_back({Chunk::Kind::agentx, {}, pdu_type_});
+
+    Chunk& chunk = chunks.back();
+    const std::size_t count =
+        std::min({data.size(), pdu_bytes_left_, carrier_capacity - chunk.data.size()});
+    bytes::append(chunk.data, data.first(count));
+    pdu_bytes_left_ -= count;
+    chunk.ends_session = pdu_bytes_left_ == 0 && pdu_type_ == agentx::PduType::close;
+    return count;
+}
+
+std::size_t Splitter::take_record(ByteView data, std::vector<Chunk>& chunks)
+{
+    const auto header = bytes::read<pkt_hdr>(data);
+    if (data.size() < sizeof header)
+        return 0;
+    lost_ = header.cmdno != pkt_0096::command || header.pktsize < sizeof header ||
+            header.pktsize > max_packet_size;
+    if (lost_ || data.size() < header.pktsize)
+        return 0;
+    chunks.push_back({Chunk::Kind::record, bytes::copy(data.first(header.pktsize))});
+    return header.pktsize;
+}

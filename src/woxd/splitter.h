@@ -1,0 +1,34 @@
+// yvkd writes two things on its connection: AgentX PDUs and, between them,
+// host-configuration-change records. The splitter follows the lengths in their headers and cuts the
+// stream into what goes into one channel packet each, however the bytes were divided among the
+// receives.
+#pragma once
+
+#include "common/channel/agentx.h"
+
+struct Chunk {
+    enum class Kind { agentx, record };
+
+    Kind kind;
+    Bytes data;
+    agentx::PduType first_type{}; // of the PDU that the first byte belongs to
+    bool ends_session = false;    // the last byte is that of a Close
+};
+
+class Splitter {
+public:
+    // AgentX bytes come out as soon as their PDU's header is known; a record when it is whole.
+    std::vector<Chunk> feed(ByteView data);
+
+    // Whether the stream held something that is neither. There is no way back into step.
+    bool lost() const { return lost_; }
+
+private:
+    std::size_t take_pdu_bytes(ByteView data, std::vector<Chunk>& chunks);
+    std::size_t take_record(ByteView data, std::vector<Chunk>& chunks);
+
+    Bytes held_;
+    std::size_t pdu_bytes_left_ = 0;
+    agentx::PduType pdu_type_{};
+    bool lost_ = false;
+};
