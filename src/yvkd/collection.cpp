@@ -1,0 +1,79 @@
+#include "yvkd/collection.h"
+
+#include "common/collector/producers.h"
+#include "common/collector/schedule.h"
+#include "common/collector/workaround.h"
+#include "common/util/files.h"
+#include "common/util/process.h"
+#include "qvrHost/host.h"
+
+namespace {
+
+// Where the storage listings cannot be run, a set can only be made from an earlier listing.
+std::function<bool()> listing_at_hand(const char* file)
+{
+    return [file] { return !ESXi60U0WA() || files::exists(file); };
+}
+
+void get_static_data()
+{
+    bb_get_static_data([] {});
+}
+
+void yvk_get_data()
+{
+    get_esxi60_update_version();
+
+    Schedule schedule({
+        {.set = data_set::usb_log,
+         .period = 60s,
+         .retry = 10s,
+         .produce = read_usb_log,
+         .first_due_in = 120s},
+        {data_set::nic, 60s, 5s, get_nic_info},
+        {data_set::fc, 120s, 5s, get_fc_data},
+        {data_set::sas, 120s, 5s, get_sas_data, listing_at_hand(data_file::sas_paths)},
+        {data_set::iscsi, 120s, 5s, get_iscsi_data},
+        {data_set::entity, 120s, 10s, get_ent_data},
+        {data_set::kernel_modules, 120s, 10s, get_sysmod_data},
+        {data_set::file_systems, 120s, 10s, get_hfsys_data},
+        {data_set::sw_running, 120s, 10s, get_hcswrun_data},
+        {data_set::hr_sw_running, 120s, 10s, get_hhswrun_data},
+        {.set = data_set::static_data,
+         .period = 60s,
+         .retry = 10s,
+         .produce = get_static_data,
+         .request_file = data_file::static_data_request},
+    });
+
+    get_static_data();
+    schedule.run();
+}
+
+} // namespace
+
+void generate_data_files()
+{
+    get_usb_dev();
+    read_usb_log();
+    data_set::usb_devices.release();
+
+    get_hdist_data();
+    init_distro();
+
+    get_sysmod_data();
+    get_nic_info();
+    get_iscsi_data();
+    get_hfsys_data();
+    get_hcswrun_data();
+    get_hhswrun_data();
+    get_fc_data();
+    get_sas_data();
+    get_ent_data();
+}
+
+void yvk_collector_daemon()
+{
+    if (yvk_running)
+        fork_session(yvk_get_data);
+}

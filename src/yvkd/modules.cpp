@@ -1,0 +1,50 @@
+#include "yvkd/modules.h"
+
+#include "common/pci/inventory.h"
+#include "common/smbios/smbios.h"
+#include "common/software/inventory.h"
+#include "common/util/clock.h"
+#include "common/util/host.h"
+#include "qvrHost/host.h"
+#include "yvkd/entity_file.h"
+
+#include <thread>
+
+namespace {
+
+void check_entity_file()
+{
+    if (os_type().has_entity_mib())
+        update_ent_mib_xml();
+}
+
+void no_check() {}
+
+} // namespace
+
+void init_yvk_modules()
+{
+    init_qvrHost();
+}
+
+void deinit_yvk_modules()
+{
+    deinit_sw_installed_table();
+    PCI_deInit();
+    SmBiosDeinit();
+    std::this_thread::sleep_for(2s);
+}
+
+std::span<const StatusCheck> status_checks()
+{
+    static constexpr StatusCheck rotation[] = {
+        no_check, // NIC links
+        no_check, // SAS drives
+        no_check, // SATA disks
+        no_check, // FC ports
+        no_check, // NVMe disks
+        no_check, // USB boot device
+        check_entity_file,
+    };
+    return rotation;
+}

@@ -1,0 +1,32 @@
+#include "yvkd/reverse_proxy.h"
+
+#include "common/channel/agentx.h"
+#include "common/util/log.h"
+#include "common/util/socket.h"
+
+void ReverseProxy::follow_marker()
+{
+    // A woxd that was killed leaves its marker behind, and its successor listens on a new socket.
+    const bool wanted = wox_rev_running();
+    if (wox_sockfd_ && (!wanted || unix_socket::hung_up(wox_sockfd_))) {
+        wox_sockfd_.reset();
+        yvk_syslog("Disconnected from WOX Reverse Proxy.\n");
+    }
+    if (wanted && !wox_sockfd_)
+        woxd_rev_connect();
+}
+
+void ReverseProxy::copy(ByteView notify) const
+{
+    if (wox_sockfd_)
+        unix_socket::send_all(wox_sockfd_.get(), notify);
+}
+
+void ReverseProxy::woxd_rev_connect()
+{
+    Fd socket = unix_socket::create();
+    if (!socket || !unix_socket::connect(socket, agentx::reverse_socket))
+        return;
+    wox_sockfd_ = std::move(socket);
+    yvk_syslog("Connected to WOX Reverse Proxy.\n");
+}
