@@ -2,6 +2,7 @@
 
 #include "common/collector/producers.h"
 #include "common/collector/schedule.h"
+#include "common/collector/usage.h"
 #include "common/collector/workaround.h"
 #include "common/util/files.h"
 #include "common/util/process.h"
@@ -30,6 +31,7 @@ void yvk_get_data()
          .retry = 10s,
          .produce = read_usb_log,
          .first_due_in = 120s},
+        {data_set::usage, 60s, 10s, get_usage},
         {data_set::nic, 60s, 5s, get_nic_info},
         {data_set::fc, 120s, 5s, get_fc_data},
         {data_set::sas, 120s, 5s, get_sas_data, listing_at_hand(data_file::sas_paths)},
@@ -46,6 +48,7 @@ void yvk_get_data()
          .request_file = data_file::static_data_request},
     });
 
+    get_usage();
     get_static_data();
     schedule.run();
 }

@@ -69,7 +69,16 @@ inline constexpr const char* usb_log = "/tmp/yvk-usb3.txt";
 // Written by the USB discovery, for the collector: the device that holds the event log.
 inline constexpr const char* usb_log_device = "/tmp/yvk-usbdevname.txt";
 
+inline constexpr const char* usage = "/tmp/yvk-bbUsg.txt";
+// Created by the health-log process while it has no use for samples.
+inline constexpr const char* usage_disabled = "/tmp/yvk-bbUsageDis";
+// Written with each usage sample. It has no marker: its reader holds the lock instead.
+inline constexpr const char* memory = "/tmp/yvk-mem.txt";
+inline constexpr const char* memory_lock = "/tmp/qvrhomem";
+
 // Created by the health-log process to ask for data_set::static_data.
 inline constexpr const char* static_data_request = "/tmp/bbstatic";
+inline constexpr const char* drivers = "/tmp/yvk-bbDrv.txt";
+inline constexpr const char* services = "/tmp/yvk-bbSvc.txt";
 
 } // namespace data_file
