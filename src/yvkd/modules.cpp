@@ -6,6 +6,7 @@
 #include "common/util/clock.h"
 #include "common/util/host.h"
 #include "qvrHost/host.h"
+#include "qvriScsi/iscsi.h"
 #include "yvkd/entity_file.h"
 
 #include <thread>
@@ -25,6 +26,7 @@ void no_check() {}
 void init_yvk_modules()
 {
     init_qvrHost();
+    init_qvriScsi();
 }
 
 void deinit_yvk_modules()

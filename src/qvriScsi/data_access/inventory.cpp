@@ -1,0 +1,63 @@
+#include "qvriScsi/data_access/inventory.h"
+
+#include "common/collector/data_set.h"
+#include "common/util/clock.h"
+#include "common/util/files.h"
+#include "qvriScsi/data_access/listings.h"
+
+namespace {
+
+struct State {
+    std::size_t NumiScsiHost = 0;
+    RateLimit refresh{120s};
+    IscsiInventory inventory;
+} state;
+
+std::string contents(const char* file)
+{
+    return files::read(file).value_or("");
+}
+
+// An adapter is known by its position, and stays as it was first listed.
+void add_new_adapters(std::vector<iSCSIHBA>& hbas, std::vector<iSCSIHBA> listed)
+{
+    while (hbas.size() < std::min(listed.size(), state.NumiScsiHost)) {
+        iSCSIHBA& hba = hbas.emplace_back(std::move(listed[hbas.size()]));
+        hba.vendorName = getiScsiHbaVendor(contents(data_file::iscsi_adapter_details), hba.HBAName);
+    }
+}
+
+void read_listings(IscsiInventory& inventory)
+{
+    auto listed = getiScsiHbaData(contents(data_file::iscsi_adapters));
+    // The commands failed; the other listings are empty for the same reason.
+    if (listed.empty())
+        return;
+    add_new_adapters(inventory.hbas, std::move(listed));
+
+    inventory.portals = getiScsiPortals(contents(data_file::iscsi_portals), inventory.hbas);
+    if (auto sessions = getiScsiSessions(contents(data_file::iscsi_sessions), inventory.hbas))
+        inventory.sessions = std::move(*sessions);
+    if (auto connections = getiScsiConnections(contents(data_file::iscsi_connections),
+                                               inventory.hbas, inventory.sessions))
+        inventory.connections = std::move(connections);
+}
+
+} // namespace
+
+void initialize_iScsiList()
+{
+    state.NumiScsiHost = getiScsiHbaCount(contents(data_file::iscsi_adapters));
+    get_all_iscsi_data();
+}
+
+const IscsiInventory& get_all_iscsi_data()
+{
+    if (state.NumiScsiHost > 0 && state.refresh.take_turn() && data_set::iscsi.ready()) {
+        read_listings(state.inventory);
+        data_set::iscsi.release({data_file::iscsi_adapters, data_file::iscsi_adapter_details,
+                                 data_file::iscsi_portals, data_file::iscsi_sessions,
+                                 data_file::iscsi_connections});
+    }
+    return state.inventory;
+}
