@@ -4,6 +4,7 @@
 #include "common/util/clock.h"
 #include "woxd/log.h"
 #include "woxd/service_requests.h"
+#include "woxd/stop_request.h"
 
 #include <thread>
 
@@ -145,8 +146,11 @@ std::optional<Bytes> Bmc::bmc_recv()
 bool Bmc::write(ByteView packet)
 {
     ssize_t written = 0;
-    while ((written = zvmox_write(bmc_fd_, packet)) < 0 && errno == EBUSY)
+    while ((written = zvmox_write(bmc_fd_, packet)) < 0 && errno == EBUSY) {
+        if (role_ == Role::reverse && stop_requested())
+            return false;
         std::this_thread::sleep_for(1ms);
+    }
 
     if (written < 0)
         debuglog("bmc_send: errno = [0x%x] ", errno);

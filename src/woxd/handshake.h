@@ -6,3 +6,8 @@
 
 bool do_hello_fwd(const Bmc& bmc);
 bool go_bye_fwd(const Bmc& bmc);
+
+bool do_hello_rev(const Bmc& bmc);
+bool do_connect_rev(const Bmc& bmc);
+// Closes the channel, whatever the outcome.
+bool go_bye_rev(Bmc& bmc);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* reverse_identity = "woxd_rev";
+
 struct {
     const char* identity = "woxd";
     bool debug_mode = false;
@@ -40,7 +42,7 @@ void dump_raw(ByteView data)
 
 void log_as_reverse_instance()
 {
-    logging.identity = "woxd_rev";
+    logging.identity = reverse_identity;
 }
 
 void woxlog(int priority, const char* format, ...)
@@ -65,6 +67,16 @@ void debuglog(const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     syslog_as(logging.identity, LOG_INFO, format, arguments);
+    va_end(arguments);
+}
+
+void reverse_debuglog(const char* format, ...)
+{
+    if (!logging.debug_mode)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    syslog_as(reverse_identity, LOG_INFO, format, arguments);
     va_end(arguments);
 }
 

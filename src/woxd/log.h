@@ -16,6 +16,8 @@ void init_debug_mode();
 
 // With /tmp/woxd.text.
 [[gnu::format(printf, 1, 2)]] void debuglog(const char* format, ...);
+// The same, but as "woxd_rev" even before the process has taken that role.
+[[gnu::format(printf, 1, 2)]] void reverse_debuglog(const char* format, ...);
 bool debug_mode();
 
 // With /tmp/wrdx.text as well: a channel packet's header, after `heading` if there is one.

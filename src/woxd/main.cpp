@@ -5,6 +5,8 @@
 #include "woxd/forward.h"
 #include "woxd/log.h"
 #include "woxd/mode.h"
+#include "woxd/reverse/parent.h"
+#include "woxd/reverse/start.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -42,9 +45,9 @@ void require(bool success, const char* step)
 }
 
 // Runs `daemon` in a grandchild without terminal; returns whether the first child came to be.
-bool detach(void (*daemon)())
+bool detach(const std::function<void()>& daemon)
 {
-    const pid_t child = fork_session([daemon] {
+    const pid_t child = fork_session([&daemon] {
         const pid_t grandchild = ::fork();
         if (grandchild < 0)
             woxlog(LOG_ERR, "second fork failed (errno %d) in woxd\n", errno);
@@ -72,6 +75,7 @@ int main(int argc, char* argv[])
     close_inherited_descriptors();
     debuglog("woxd Top of main\n");
 
+    ReverseStart reverse;
     for (int option = 0; (option = ::getopt(argc, argv, "DRCE")) != -1;) {
         switch (option) {
         case 'C':
@@ -79,11 +83,25 @@ int main(int argc, char* argv[])
         case 'D':
             disable_reverse_mode();
             return EXIT_SUCCESS;
+        case 'E':
+            if (!reverse.enable())
+                return EXIT_SUCCESS;
+            break;
+        case 'R':
+            if (!reverse.prepare())
+                return EXIT_SUCCESS;
+            break;
         default:
             break; // getopt has complained
         }
     }
 
     make_socket_directory();
-    return detach(woxd_forward) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (!reverse.chosen())
+        return detach(woxd_forward) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (!detach([&] { woxd_reverse(reverse.agent()); }))
+        return EXIT_FAILURE;
+    std::puts("WOX Reverse Mode is Enabled.");
+    std::puts("Starting WOX Reverse Proxy Service...");
+    return EXIT_SUCCESS;
 }

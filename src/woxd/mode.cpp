@@ -6,6 +6,7 @@
 #include "common/util/clock.h"
 #include "common/util/files.h"
 #include "woxd/log.h"
+#include "woxd/stop_request.h"
 
 #include <cstdio>
 #include <thread>
@@ -16,6 +17,7 @@ constexpr std::string_view woxEV = "JVHVM6";
 constexpr int tries = 3;
 
 constexpr std::uint8_t disabled = 0;
+constexpr std::uint8_t enabled = 1;
 
 bool setRevModeConfig(std::uint8_t mode)
 {
@@ -47,15 +49,6 @@ bool store_mode(std::uint8_t mode)
     return false;
 }
 
-bool passes_support_gate()
-{
-    if (check_server_support())
-        return true;
-    woxlog(LOG_INFO, "WOX is not supported on this system.\n");
-    std::puts("WOX is not supported on this system.");
-    return false;
-}
-
 bool request_stop()
 {
     for (int tries_left = tries; tries_left > 0; --tries_left) {
@@ -67,6 +60,25 @@ bool request_stop()
 }
 
 } // namespace
+
+bool passes_support_gate()
+{
+    if (check_server_support())
+        return true;
+    woxlog(LOG_INFO, "WOX is not supported on this system.\n");
+    std::puts("WOX is not supported on this system.");
+    return false;
+}
+
+bool reverse_mode_enabled()
+{
+    return getRevModeConfig().value_or(disabled) != disabled;
+}
+
+bool store_reverse_mode_enabled()
+{
+    return store_mode(enabled);
+}
 
 int show_reverse_mode()
 {

@@ -2,8 +2,12 @@
 // enable it. They answer on standard output and keep the mode in the management processor's NVRAM.
 #pragma once
 
-// Both reverse processes end when they see this file.
-inline constexpr const char* stop_wox_rev = "/opt/yvk/stop_wox_rev.text";
+// Says so when the server is not supported.
+bool passes_support_gate();
+
+// A mode that cannot be read counts as disabled.
+bool reverse_mode_enabled();
+bool store_reverse_mode_enabled();
 
 // Returns the stored mode, which is the command's exit status.
 int show_reverse_mode();

@@ -31,6 +31,27 @@ struct [[gnu::packed]] pkt_8093 {
 };
 static_assert(sizeof(pkt_8093) == 12);
 
+// Reverse HELLO, CONNECT and BYE.
+struct [[gnu::packed]] pkt_0193 {
+    pkt_hdr hdr;
+    HandshakeOp op;
+    std::uint16_t rsvd = 0;
+    std::uint32_t sessionID = 0;
+};
+static_assert(sizeof(pkt_0193) == 16);
+
+// One part of their reply. It goes on with subtrees that the management processor has registered,
+// which the host has no use for.
+struct [[gnu::packed]] pkt_8193 {
+    static constexpr std::size_t full_size = 4084;
+
+    pkt_hdr hdr;
+    std::uint32_t errcode;
+    std::uint16_t idx;
+    std::uint16_t more;
+};
+static_assert(sizeof(pkt_8193) == 16);
+
 // The AgentX carrier to the management processor, padded with zeros to a multiple of 16 bytes.
 struct [[gnu::packed]] pkt_agentx_req {
     pkt_hdr hdr;

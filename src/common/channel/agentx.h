@@ -5,6 +5,7 @@
 #include "common/util/bytes.h"
 
 #include <optional>
+#include <utility>
 
 namespace agentx {
 
@@ -52,6 +53,8 @@ public:
 
     // Bytes of a PDU whose end is still to come.
     std::size_t pending() const { return pending_.size(); }
+    // Gives up waiting for that end, and returns those bytes.
+    Bytes take_pending() { return std::exchange(pending_, {}); }
     // Whether the last feed() met something that is no header. It dropped what followed, and the
     // next one starts afresh.
     bool lost() const { return lost_; }

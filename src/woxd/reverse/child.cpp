@@ -1,0 +1,121 @@
+#include "woxd/reverse/child.h"
+
+#include "common/channel/agentx.h"
+#include "common/util/clock.h"
+#include "common/util/process.h"
+#include "common/util/socket.h"
+#include "woxd/log.h"
+#include "woxd/packets.h"
+#include "woxd/reverse/trap_sender.h"
+#include "woxd/reverse/waits.h"
+#include "woxd/stop_request.h"
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr int backlog = 5;
+constexpr std::chrono::seconds pause_after_hang_up = 30s;
+
+enum class Outcome { go_on, failure, hang_up };
+
+void require(bool success, const char* complaint)
+{
+    if (success)
+        return;
+    debuglog("%s", complaint);
+    std::exit(EXIT_FAILURE);
+}
+
+Fd listen_for_yvkd()
+{
+    Fd listener = unix_socket::create();
+    require(static_cast<bool>(listener), "reverse_mode open socket failed.\n");
+    require(unix_socket::bind(listener, agentx::reverse_socket),
+            "reverse_mode socket bind failed.\n");
+    require(::listen(listener.get(), backlog) == 0, "reverse_mode socket listen failed.\n");
+    return listener;
+}
+
+void make_wox_rev_file()
+{
+    if (wox_rev_running())
+        return;
+    if (files::touch(agentx::wox_rev_file))
+        debuglog("Successful creating [%s].\n", agentx::wox_rev_file);
+    else
+        debuglog("Failed to create [%s].\n", agentx::wox_rev_file);
+}
+
+// No connection when told to stop first.
+Fd await_yvkd(const Fd& listener)
+{
+    debuglog(" reverse mode:  Waiting for a connection with forward mode YVK...\n");
+    while (!await_input(listener))
+        if (stop_requested())
+            return {};
+    Fd connection = unix_socket::accept(listener);
+    require(static_cast<bool>(connection), "reverse_mode socket accept failed.\n");
+    return connection;
+}
+
+// A hang-up is met as the end of the stream, behind whatever yvkd still wrote.
+Outcome proxy_yvkd_trap(const Fd& connection, TrapSender& sender)
+{
+    debuglog(" proxy_yvkd_trap\n");
+    std::array<std::uint8_t, carrier_capacity> buffer;
+    const auto count = static_cast<int>(::recv(connection.get(), buffer.data(), buffer.size(), 0));
+    if (count == 0)
+        return Outcome::hang_up;
+    if (count < 0) {
+        debuglog(" proxy_yvkd_trap socket recv() error.  Return -1.\n");
+        return Outcome::failure;
+    }
+
+    const ByteView received = ByteView(buffer).first(count);
+    debuglog("proxy_yvkd_trap: received %d bytes . . .\n", count);
+    dump_agentx(received, "BMC_RECV AgentX packet\n");
+    sender.feed(received); // only the management processor can announce its reset
+    return Outcome::go_on;
+}
+
+void serve(const Fd& connection, TrapSender& sender)
+{
+    woxlog(LOG_INFO, "WOXD Reverse Proxy Connected.\n");
+    while (!stop_requested()) {
+        const Outcome outcome =
+            await_input(connection) ? proxy_yvkd_trap(connection, sender) : Outcome::go_on;
+        if (outcome == Outcome::failure)
+            debuglog("reverse mode: proxy_yvkd_trap exit\n");
+        if (outcome == Outcome::hang_up) {
+            debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, connection.get());
+            debuglog("reverse mode: socket exit\n");
+            break;
+        }
+    }
+    sender.flush();
+}
+
+void run_child(const HostAgent& agent)
+{
+    TrapSender sender(agent);
+    const Fd listener = listen_for_yvkd();
+    while (!stop_requested()) {
+        debuglog(" main WOXD reverse_mode loop\n");
+        make_wox_rev_file();
+        if (const Fd connection = await_yvkd(listener))
+            serve(connection, sender);
+        files::remove(agentx::wox_rev_file);
+        sleep_unless_stopped(pause_after_hang_up);
+    }
+}
+
+} // namespace
+
+void wox_rev_proxy_yvk(const HostAgent& agent)
+{
+    fork_session([&] { run_child(agent); });
+}

@@ -1,0 +1,8 @@
+// The reverse instance's child: it takes copies of yvkd's notifications from a socket and sends
+// them on as traps. It keeps the running marker, which tells yvkd to connect.
+#pragma once
+
+#include "woxd/reverse/host_agent.h"
+
+// Starts the child and returns at once.
+void wox_rev_proxy_yvk(const HostAgent& agent);

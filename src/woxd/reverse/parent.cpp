@@ -1,0 +1,141 @@
+#include "woxd/reverse/parent.h"
+
+#include "common/util/clock.h"
+#include "woxd/handshake.h"
+#include "woxd/log.h"
+#include "woxd/reverse/child.h"
+#include "woxd/reverse/trap_sender.h"
+#include "woxd/reverse/waits.h"
+#include "woxd/stop_request.h"
+
+#include <poll.h>
+
+namespace {
+
+constexpr int hello_attempts = 3;
+constexpr std::chrono::seconds retry_pause = 10s;
+
+enum class Outcome { go_on, nothing_read, reset };
+
+// Whether a carrier opens with a whole Notify, and so is not the rest of an earlier one.
+bool starts_afresh(ByteView data)
+{
+    const agentx::pdu_hdr header = agentx::header_of(data);
+    return header.version == agentx::pdu_hdr::known_version &&
+           header.type == agentx::PduType::notify &&
+           sizeof header + header.payload_length <= data.size();
+}
+
+class Parent {
+public:
+    explicit Parent(const HostAgent& agent) : sender_(agent) {}
+
+    void run();
+
+private:
+    bool connect();
+    bool greet();
+    void serve();
+    Outcome proxy_bmc_trap();
+
+    TrapSender sender_;
+    Bmc bmc_{Role::reverse};
+    RateLimit rest_overdue_{10s}; // of a PDU that a carrier left unfinished
+};
+
+void Parent::run()
+{
+    while (!stop_requested()) {
+        if (!connect()) {
+            sleep_unless_stopped(retry_pause);
+            continue;
+        }
+        while (bmc_.fd() && !stop_requested())
+            serve();
+        sender_.flush();
+    }
+    woxlog(LOG_INFO, "WOX Reverse Proxy Service shutting down...\n");
+    if (bmc_.fd())
+        go_bye_rev(bmc_);
+}
+
+bool Parent::connect()
+{
+    debuglog(" main BMC reverse proxy loop\n");
+    debuglog("reverse mode: call bmc_init()\n");
+    if (!bmc_.bmc_init()) {
+        debuglog("reverse mode: bmc_init() Failed. Sleeping then retrying...\n");
+        return false;
+    }
+    if (!greet()) {
+        bmc_.bmc_close();
+        debuglog("Max hello_rev retries. Close BMC.\n");
+        return false;
+    }
+
+    debuglog("reverse mode: Successful with reverse Mox Hello.\n");
+    do_connect_rev(bmc_); // whatever the answer, notifications may come
+    debuglog("reverse mode: BMC Reverse Proxy Connected. Starting proxy loop\n");
+    woxlog(LOG_INFO, "BMC Reverse Proxy Connected.\n");
+    return true;
+}
+
+bool Parent::greet()
+{
+    for (int attempt = 0; attempt < hello_attempts && !stop_requested(); ++attempt) {
+        if (do_hello_rev(bmc_))
+            return true;
+        debuglog("no Reverse mode Mox hello,  retries [%d]\n", attempt);
+        if (attempt + 1 < hello_attempts)
+            sleep_unless_stopped(retry_pause);
+    }
+    return false;
+}
+
+// One turn of the proxy loop. A hang-up counts once the packets ahead of it have been read.
+void Parent::serve()
+{
+    const short events = await_input(bmc_.fd());
+    const Outcome outcome = events & POLLIN ? proxy_bmc_trap() : Outcome::nothing_read;
+    if (outcome == Outcome::reset) {
+        debuglog("reverse mode: proxy_bmc_trap returns recvd Mox reset trap\n");
+        debuglog("reverse mode: performing disconnect and reconnect to Mox\n");
+        go_bye_rev(bmc_);
+        sleep_unless_stopped(retry_pause);
+    } else if (outcome == Outcome::nothing_read && events & ~POLLIN) {
+        debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, bmc_.fd().get());
+        debuglog("reverse mode: bmc_fd exit\n");
+        go_bye_rev(bmc_);
+    } else if (rest_overdue_.due()) {
+        sender_.flush();
+    }
+}
+
+Outcome Parent::proxy_bmc_trap()
+{
+    debuglog("rev mode: proxy_bmc_trap\n");
+    const std::optional<Bytes> data = bmc_.bmc_recv();
+    if (!data || data->empty()) {
+        debuglog("proxy_bmc bmc_recv() error: Received %d bytes from BMC.  Return Success.\n",
+                 data ? 0 : -1);
+        return data ? Outcome::go_on : Outcome::nothing_read;
+    }
+
+    // A notification that was cut off must not swallow the next one.
+    if (starts_afresh(*data))
+        sender_.flush();
+    rest_overdue_.restart();
+    if (!sender_.feed(*data))
+        return Outcome::go_on;
+    debuglog(" proxy_bmc_trap send trap() returns Mox reset trap recvd.\n");
+    return Outcome::reset;
+}
+
+} // namespace
+
+void woxd_reverse(const HostAgent& agent)
+{
+    Parent parent(agent);
+    wox_rev_proxy_yvk(agent);
+    parent.run();
+}

@@ -1,0 +1,11 @@
+// The file with which woxd -D ends both reverse processes. It stays until they are started again.
+#pragma once
+
+#include "common/util/files.h"
+
+inline constexpr const char* stop_wox_rev = "/opt/yvk/stop_wox_rev.text";
+
+inline bool stop_requested()
+{
+    return files::exists(stop_wox_rev);
+}

@@ -1,0 +1,271 @@
+#include "common/util/files.h"
+#include "common/util/socket.h"
+#include "common/util/text.h"
+#include "sim/common/notify.h"
+#include "support/host.h"
+#include "support/mp.h"
+#include "support/reverse.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+namespace {
+
+const std::string marker = "/opt/yvk/wox_rev.text";
+const std::string snmp_xml = "/etc/vmware/snmp.xml";
+const std::string started = "WOX Reverse Mode is Enabled.\nStarting WOX Reverse Proxy Service...\n";
+
+std::string notify(int specific, const snmp::Varbinds& varbinds = {})
+{
+    return sim::agentx_notify(7, snmp::enterprise("0." + std::to_string(specific)), varbinds);
+}
+
+void send_in_carrier(const std::string& agentx)
+{
+    mp::command({"reverse", sim::to_hex(agentx)});
+}
+
+Fd connect_as_yvkd()
+{
+    Fd socket = unix_socket::create();
+    EXPECT_TRUE(unix_socket::connect(socket, "/var/agentx/woxd"));
+    return socket;
+}
+
+void send(const Fd& socket, const std::string& agentx)
+{
+    EXPECT_TRUE(unix_socket::send_all(socket.get(), bytes::of_text(agentx)));
+    host::settle();
+}
+
+// The reverse handshakes since the last call: "HELLO CONNECT ".
+std::string take_handshakes()
+{
+    constexpr std::array names{"? ", "HELLO ", "BYE ", "CONNECT "};
+    std::string list;
+    for (const mp::Packet& packet : mp::take_packets()) {
+        if (packet.cmdno() != 0x0193)
+            continue;
+        EXPECT_EQ(packet.bytes,
+                  sim::Packet::with_header(16, 0, 0x0193, 13).put16(8, packet.u16(8)).bytes);
+        list += names.at(packet.u16(8));
+    }
+    return list;
+}
+
+void expect_disable_to_end_both_processes()
+{
+    const std::vector<pid_t> processes = host::pids("woxd_rev");
+    ASSERT_THAT(processes, SizeIs(2));
+    const pid_t command = host::spawn("woxd -D");
+    host::advance(5s);
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+    EXPECT_EQ(host::wait_exit(command), 0);
+    EXPECT_EQ(host::wait_exit(processes[0]), 0);
+    EXPECT_FALSE(files::exists(marker));
+}
+
+TEST(ReverseMode, NotificationsOfBothSourcesReachEveryDestinationOnce)
+{
+    mp::set_nvram("JVHVM8", {0x90, 0x01, 0, 0}); // a test trap every 400 s
+    host::start();
+    reverse::start();
+    EXPECT_EQ(take_handshakes(), "HELLO CONNECT ");
+    const host::Result state = host::run("woxd -C");
+    EXPECT_EQ(state.out, "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is running.\n");
+    EXPECT_EQ(state.status, 1);
+
+    reverse::notify(9001);
+    host::advance(10min);
+    const snmp::Varbinds from_yvkd = mp::take_events().varbinds(11003);
+    ASSERT_THAT(from_yvkd, Not(IsEmpty()));
+
+    for (const std::string& station : reverse::stations) {
+        const std::vector<reverse::Trap> traps = reverse::take_traps(station);
+        ASSERT_THAT(traps, SizeIs(2)) << station;
+        for (const reverse::Trap& trap : traps) {
+            EXPECT_EQ(trap.community, "wendle");
+            EXPECT_EQ(trap.enterprise, "1.3.6.1.4.1.232");
+            EXPECT_EQ(trap.agent_address, "192.0.2.20");
+        }
+        EXPECT_EQ(traps[0].name, "9001");
+        EXPECT_EQ(traps[0].time_stamp, 12345U);
+        EXPECT_THAT(traps[0].varbinds, ElementsAre(snmp::Varbind{"1.3.6.1.2.1.1.5.0", "'mp'"}));
+        EXPECT_EQ(traps[1].name, "11003");
+        EXPECT_THAT(host::read("mp/notifications"), // the same notification, by way of the master
+                    HasSubstr(text::format("1.3.6.1.2.1.1.3.0 ticks %u\t", traps[1].time_stamp)));
+        EXPECT_THAT(traps[1].varbinds, testing::IsSupersetOf(from_yvkd));
+    }
+
+    expect_disable_to_end_both_processes();
+    EXPECT_EQ(take_handshakes(), "BYE ");
+    EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{0});
+}
+
+TEST(ReverseMode, EnableAndRunAnswer)
+{
+    const std::string already = "WOX Reverse Mode is already enabled.\n";
+    const std::string refusal =
+        "ESXi Host SNMP disabled. Cannot enable and run WOX Reverse Proxy.\n";
+    const auto answer = [](const std::string& command) {
+        const host::FastClock clock;
+        const host::Result result = host::run(command);
+        EXPECT_EQ(result.status, 0);
+        return result.out;
+    };
+
+    host::edit(snmp_xml, "true", "false");
+    EXPECT_EQ(answer("woxd -E"), refusal);
+    EXPECT_EQ(answer("woxd -R"), refusal);
+    EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{0});
+    mp::set_nvram("JVHVM6", {1});
+    EXPECT_EQ(answer("woxd -E"), already + refusal);
+
+    host::edit(snmp_xml, "false", "true");
+    host::set("channel", "taken", "all");
+    EXPECT_EQ(answer("woxd -E"), "Failed to enable WOX Reverse Mode.  Please try again later.\n");
+    host::set("channel", "taken", "");
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+
+    host::write("/opt/yvk/stop_wox_rev.text", ""); // as an earlier -D leaves it
+    EXPECT_EQ(host::run("woxd -E").out, already + started);
+    host::settle();
+    EXPECT_EQ(host::run("woxd -E").out,
+              already + "WOX Reverse Proxy Service is already running.\n");
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+}
+
+TEST(ReverseMode, TheParentConnectsAgainAfterAReset)
+{
+    reverse::start();
+    take_handshakes();
+    const Fd yvkd = connect_as_yvkd();
+    send(yvkd, notify(6061));
+    reverse::notify(16061);
+    EXPECT_EQ(take_handshakes(), "");
+
+    reverse::notify(6061);
+    host::advance(5s);
+    EXPECT_EQ(take_handshakes(), "BYE ");
+    host::advance(7s);
+    EXPECT_EQ(take_handshakes(), "HELLO CONNECT ");
+
+    mp::reset(); // unannounced
+    EXPECT_TRUE(host::eventually([] { return take_handshakes() == "HELLO CONNECT "; }, 2min));
+    reverse::notify(1);
+    EXPECT_EQ(reverse::take_names(), "6061, 16061, 6061, 1");
+
+    mp::log_event("fan 3 failed");
+    EXPECT_THAT(host::syslog(), HasSubstr("fan 3 failed"));
+}
+
+TEST(ReverseMode, HelloIsRepeatedEveryTenSecondsUntilAnsweredInFull)
+{
+    host::write("/tmp/woxd.text", "");
+    host::write("/tmp/wrdx.text", "");
+    host::set("channel", "refused_reverse_hellos", 4);
+    EXPECT_EQ(host::run("woxd -R").out, started);
+    host::advance(35s);
+    EXPECT_EQ(take_handshakes(), "HELLO HELLO HELLO HELLO ");
+    host::advance(10s);
+    EXPECT_EQ(take_handshakes(), "HELLO CONNECT ");
+
+    // CONNECT waits for the last part of the answer to HELLO.
+    EXPECT_THAT(text::before(host::syslog(), "do_connect_rev"), HasSubstr("idx=2 more =0"));
+    EXPECT_THAT(host::syslog(), HasSubstr("Failed: WOX_HELLO_REV response read() < len 16"));
+    EXPECT_EQ(mp::nvram("JVHVM6"), std::nullopt);
+}
+
+TEST(ReverseMode, DisableEndsProcessesThatNobodyHasConnectedTo)
+{
+    host::set("channel", "refused_reverse_hellos", -1);
+    reverse::start();
+    expect_disable_to_end_both_processes();
+}
+
+TEST(ReverseMode, PdusAreFramedByTheirHeaders)
+{
+    reverse::start();
+    const Fd yvkd = connect_as_yvkd();
+    const std::string ping = sim::Packet().put8(0, 1).put8(1, 13).put32(16, 0).bytes;
+    const std::string stream = notify(1) + ping + notify(2) + notify(3);
+    const std::size_t cut = stream.size() - 9;
+
+    send(yvkd, stream.substr(0, cut));
+    send(yvkd, stream.substr(cut));
+    EXPECT_EQ(reverse::take_names(), "1, 2, 3");
+    send_in_carrier(stream.substr(0, cut));
+    send_in_carrier(stream.substr(cut));
+    EXPECT_EQ(reverse::take_names(), "1, 2, 3");
+}
+
+TEST(ReverseMode, WhatYvkdWroteBeforeLeavingIsSentAndItMayComeBack)
+{
+    reverse::start();
+    const pid_t child = host::pids("woxd_rev").at(1);
+    std::string burst; // more than one receive takes
+    for (int i = 0; i < 60; ++i)
+        burst += notify(i);
+    ::kill(child, SIGSTOP);
+    send(connect_as_yvkd(), burst);
+    ::kill(child, SIGCONT);
+    EXPECT_THAT(reverse::take_traps(), SizeIs(60));
+
+    host::advance(20s);
+    EXPECT_FALSE(files::exists(marker));
+    host::advance(12s);
+    EXPECT_TRUE(files::exists(marker));
+    send(connect_as_yvkd(), notify(1));
+    EXPECT_EQ(reverse::take_names(), "1");
+}
+
+TEST(ReverseMode, ADamagedNotifyCostsNoOther)
+{
+    reverse::start();
+    const std::string whole = notify(1, {{"1.2.1", "int 1"}, {"1.2.2", "'a long text'"}});
+    const std::string cut_off = whole.substr(0, whole.size() - 8);
+
+    send_in_carrier("no AgentX header at all");
+    send_in_carrier(sim::agentx_notify("")); // names no trap
+    send_in_carrier(cut_off);
+    send_in_carrier(notify(2));
+    send_in_carrier(cut_off);
+    host::advance(15s);
+    send(connect_as_yvkd(), cut_off);
+
+    const std::vector<reverse::Trap> traps = reverse::take_traps();
+    ASSERT_THAT(traps, SizeIs(4));
+    EXPECT_EQ(traps[1].name, "2");
+    for (const int i : {0, 2, 3})
+        EXPECT_THAT(traps[i].varbinds, ElementsAre(snmp::Varbind{"1.2.1", "int 1"})) << i;
+}
+
+TEST(ReverseMode, TheCommunityIsASettingAndABadDestinationHindersNoOther)
+{
+    host::write("/tmp/woxd.text", "");
+    host::edit(snmp_xml, "127.0.0.2@162 public", "198.51.100.1@162 hidden;@162");
+    host::write(host::listing("localcli network ip interface ipv4 get"), "");
+    reverse::start_stations();
+    host::run("YVK_SNMP_COMMUNITY=hidden woxd -R");
+    send_in_carrier(
+        sim::agentx_notify(4'000'000'000, "1.3.6.1.6.3.1.1.5.1",
+                           {{"1.3.6.1.6.3.18.1.4.0", "'hidden'"}, {"1.2.1", "hex 00 03"}}));
+
+    const std::vector<reverse::Trap> traps = reverse::take_traps("127.0.0.3");
+    ASSERT_THAT(traps, SizeIs(1));
+    EXPECT_EQ(traps[0].name, "coldStart");
+    EXPECT_EQ(traps[0].community, "hidden");
+    EXPECT_EQ(traps[0].agent_address, "255.255.255.255");
+    EXPECT_EQ(traps[0].time_stamp, 4'000'000'000);
+    EXPECT_THAT(traps[0].varbinds, ElementsAre(snmp::Varbind{"1.2.1", "hex 00 03"}));
+    EXPECT_THAT(host::syslog(),
+                HasSubstr("woxd_rev: Sending trap [1.3.6.1.6.3.1.1.5.1] to dest [127.0.0.3] ..."));
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("hidden")));
+}
+
+} // namespace
