@@ -3,8 +3,6 @@
 #include "common/util/files.h"
 #include "common/util/process.h"
 
-#include <algorithm>
-
 Schedule::Schedule(std::vector<Refresh> refreshes)
 {
     for (Refresh& refresh : refreshes) {
@@ -14,25 +12,26 @@ Schedule::Schedule(std::vector<Refresh> refreshes)
     }
 }
 
+// Only a producer uses up a second. Were a look at an unread set to do so too, the retries of the
+// first sets would keep the last ones from ever being served.
 void Schedule::run()
 {
-    while (sleep_while_running(1s)) {
-        const auto due =
-            std::ranges::find_if(entries_, [](const Entry& entry) { return entry.timer.due(); });
-        if (due != entries_.end())
-            serve(*due);
-    }
+    while (sleep_while_running(1s))
+        for (Entry& entry : entries_)
+            if (entry.timer.take_turn() && serve(entry))
+                break;
 }
 
-void Schedule::serve(Entry& entry)
+bool Schedule::serve(Entry& entry)
 {
     const Refresh& refresh = entry.refresh;
-    entry.timer.restart();
     if (refresh.request_file && !files::exists(refresh.request_file))
-        return;
+        return false;
 
-    if (refresh.set.ready() || (refresh.possible && !refresh.possible()))
+    if (refresh.set.ready() || (refresh.possible && !refresh.possible())) {
         entry.timer.postpone(refresh.retry);
-    else
-        refresh.produce();
+        return false;
+    }
+    refresh.produce();
+    return true;
 }

@@ -24,7 +24,7 @@ class Schedule {
 public:
     explicit Schedule(std::vector<Refresh> refreshes);
 
-    // Once a second, until the process is told to stop, serves the first set that is due.
+    // Once a second, until the process is told to stop, refreshes the first set that needs it.
     void run();
 
 private:
@@ -33,7 +33,8 @@ private:
         RateLimit timer;
     };
 
-    static void serve(Entry& entry);
+    // Returns whether the producer ran.
+    static bool serve(Entry& entry);
 
     std::vector<Entry> entries_;
 };
