@@ -1,0 +1,106 @@
+#include "common/collector/producers.h"
+
+#include "common/collector/workaround.h"
+#include "common/util/files.h"
+#include "common/util/host.h"
+#include "support/host.h"
+
+#include <gmock/gmock.h>
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+void set_version(const std::string& version, const std::string& update_line)
+{
+    host::write(host::listing("localcli system version get"),
+                "VersionGet:\n   Version: " + version + "\n" + update_line);
+}
+
+TEST(Producers, WordsFromDataCannotRunCommands)
+{
+    host::write(host::listing("localcli iscsi adapter list"), "Adapter\n-------\nx;reboot y\n");
+    get_iscsi_data();
+    host::write("/tmp/yvk-usbdevname.txt", "$(reboot)");
+    read_usb_log();
+
+    const auto commands = host::take_commands();
+    EXPECT_THAT(commands, Contains("localcli iscsi adapter get -A x;reboot"));
+    EXPECT_THAT(commands, Not(Contains("reboot")));
+    EXPECT_EQ(host::read("/tmp/yvk-iscsi1.txt"), "3\nAdapter\n-------\nx;reboot y\n");
+}
+
+TEST(Producers, TheUsbLogIsTheFirst64KiBOfTheNamedDevice)
+{
+    read_usb_log();
+    EXPECT_FALSE(files::exists("/tmp/yvkusb.done"));
+
+    host::write("/tmp/lun", std::string(70000, 'e'));
+    host::write("/tmp/yvk-usbdevname.txt", "/tmp/lun");
+    read_usb_log();
+    EXPECT_EQ(host::read("/tmp/yvk-usb3.txt").size(), 65536u);
+    EXPECT_TRUE(files::exists("/tmp/yvkusb.done"));
+}
+
+TEST(Producers, TheEntityListingIsPrivateAndHasATestHook)
+{
+    host::write("/tmp/yvk-ent.txt", "left by somebody, for all to read");
+    host::write("/tmp/entity.text", "");
+    host::write("/store/ipv6test.txt", "addresses\n");
+    get_ent_data();
+    EXPECT_THAT(host::read("/tmp/yvk-ent.txt"), HasSubstr("addresses\nVersionGet"));
+    EXPECT_EQ(host::run("stat -c %a /tmp/yvk-ent.txt").out, "600\n");
+}
+
+TEST(Producers, ANetworkListingStaysWholeWhileItsSuccessorIsWritten)
+{
+    host::write("/tmp/yvk-nic-list.txt", "old\n");
+    host::script("localcli network nic list", "echo new; cat /tmp/yvk-nic-list.txt");
+    get_nic_info();
+    EXPECT_EQ(host::read("/tmp/yvk-nic-list.txt"), "new\nold\n");
+}
+
+TEST(Producers, Esxi50HasItsOwnRouteListing)
+{
+    host::set("uname", "release", "5.0.0");
+    init_osType();
+    get_nic_info();
+    EXPECT_THAT(host::take_commands(), Contains("esxcfg-route -l"));
+}
+
+TEST(Workaround, IsForEsxi60WithoutAnUpdate)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"6.0.0", "   Update: 0\n", true},  {"6.0.0", "   Update: none\n", true},
+        {"6.0.0", "   Update: 2\n", false}, {"6.0.0", "", false},
+        {"6.7.0", "   Update: 0\n", false},
+    };
+    for (const auto& [version, update_line, expected] : cases) {
+        set_version(version, update_line);
+        get_esxi60_update_version();
+        EXPECT_EQ(ESXi60U0WA(), expected) << version << update_line;
+    }
+}
+
+TEST(Workaround, KeepsOldListingsAndSparesTheStorageCore)
+{
+    for (const char* name : {"yvk-sas.txt", "yvknic.done", "bbstatic", "other"})
+        host::write(std::string("/tmp/") + name, "old");
+
+    set_version("6.0.0", "   Update: 0\n");
+    yvk_clear_data("all");
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("other", "yvk-sas.txt"));
+    host::take_commands();
+    get_usb_dev();
+    get_sas_data();
+    EXPECT_THAT(host::take_commands(), ElementsAre("localcli storage core adapter list"));
+
+    set_version("6.0.0", "   Update: 1\n");
+    yvk_clear_data("all");
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("other"));
+}
+
+} // namespace

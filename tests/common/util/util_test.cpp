@@ -1,0 +1,75 @@
+#include "common/util/host.h"
+#include "common/util/log.h"
+#include "common/util/shell.h"
+#include "common/util/text.h"
+#include "support/host.h"
+
+#include <gmock/gmock.h>
+
+using testing::ContainsRegex;
+using testing::ElementsAre;
+
+namespace {
+
+TEST(Text, LinesLoseEitherLineEndAndTheLastNeedsNone)
+{
+    EXPECT_THAT(text::lines("head\r\none\n\ntwo", 1), ElementsAre("one", "", "two"));
+    EXPECT_THAT(text::lines("head\n", 2), ElementsAre());
+}
+
+TEST(Text, ANumberThatDoesNotFitIsNone)
+{
+    EXPECT_EQ(text::number("  -12 blocks"), -12);
+    EXPECT_EQ(text::number(" 0x103c", 16), 0x103C);
+    EXPECT_EQ(text::number("4294967297"), 0);
+    EXPECT_EQ(text::number<std::uint64_t>("4294967297"), 4294967297u);
+}
+
+TEST(Text, DeviceStringsAreCutAndCleaned)
+{
+    EXPECT_EQ(getStr("ABC123  ", 8), "ABC123");
+    EXPECT_EQ(getStr("AB-XY", 2), "AB-XY");
+    EXPECT_EQ(cleanStr("abc  \n"), "abc");
+    EXPECT_EQ(cleanStr("abc\xE4"), "abc");
+    EXPECT_EQ(cleanStr(" "), " ");
+    EXPECT_EQ(cleanStr("~~~"), "~");
+}
+
+TEST(Shell, AQuotedWordArrivesAsItIs)
+{
+    for (const std::string word : {"", "two words", "it's", "$(reboot);`reboot` \\ \" *\n&"})
+        EXPECT_EQ(host::run("printf '[%s]' " + shell_quote(word)).out, "[" + word + "]");
+}
+
+TEST(Syslog, MessagesAreDataOfAtMost511Characters)
+{
+    yvk_syslog("%s", std::string(600, 'x').c_str());
+    kry_syslog("%s", "100%s");
+    EXPECT_THAT(host::syslog(), ContainsRegex("user.info yvkd\\[[0-9]+\\]: x{511}\n"
+                                              "user.info yvkd-kry\\[[0-9]+\\]: 100%s\n"));
+}
+
+TEST(OsType, FollowsTheKernelsNameAndRelease)
+{
+    const struct {
+        const char* system;
+        const char* release;
+        bool classic;
+        EsxiRelease expected;
+    } cases[] = {
+        {"VMkernel", "5.0.0", false, EsxiRelease::v5_0},
+        {"VMkernel", "5.1.0", false, EsxiRelease::v5_1},
+        {"VMkernel", "5.5.0", false, EsxiRelease::later_5},
+        {"VMkernel", "6.5.0", false, EsxiRelease::v6},
+        {"VMkernel", "7.0.0", false, EsxiRelease::other},
+        {"VMkernel", "2.6.18-ESX", true, EsxiRelease::other},
+        {"Linux", "6.1.0", false, EsxiRelease::other},
+    };
+    for (const auto& test : cases) {
+        const OsType type = classify_os(test.system, test.release);
+        EXPECT_EQ(type.isVMwareClassic, test.classic) << test.release;
+        EXPECT_EQ(type.isVMwareESXi_5, test.expected) << test.release;
+    }
+}
+
+} // namespace

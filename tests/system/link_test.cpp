@@ -1,0 +1,193 @@
+// yvkd's AgentX session, and the copies of its notifications.
+
+#include "common/util/socket.h"
+#include "common/util/text.h"
+#include "support/host.h"
+#include "support/mp.h"
+#include "support/snmp.h"
+
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+
+#include <set>
+
+using testing::Contains;
+using testing::HasSubstr;
+
+namespace {
+
+const std::string open_pdu = "host Open timeout=120 id=1.3.6.1.4.1.232.11.2.2.4.0.25 "
+                             "description=YVK VMware AgentX sub-agent";
+
+std::set<std::string> registrations(const std::vector<std::string>& pdus)
+{
+    std::set<std::string> found;
+    for (const std::string& pdu : pdus)
+        if (pdu.starts_with("host Register"))
+            found.insert(pdu);
+    return found;
+}
+
+bool serves()
+{
+    return snmp::get(snmp::enterprise("11.1.2.0")) == "int 35";
+}
+
+std::size_t lines_with(std::string_view piece)
+{
+    const std::string log = host::syslog();
+    return std::ranges::count_if(text::lines(log),
+                                 [&](auto line) { return text::contains(line, piece); });
+}
+
+class Link : public testing::Test {
+protected:
+    void start_attached()
+    {
+        mp::attach();
+        EXPECT_EQ(host::start_yvkd(), "coldStart");
+        first_session = mp::take_agentx();
+    }
+
+    void expect_a_new_session_like_the_first()
+    {
+        const auto session = mp::take_agentx();
+        EXPECT_THAT(session, Contains(open_pdu));
+        EXPECT_EQ(registrations(session), registrations(first_session));
+        EXPECT_TRUE(serves());
+    }
+
+    std::vector<std::string> first_session;
+};
+
+TEST_F(Link, OpensWithOurIdentityAndPingsEvery15Seconds)
+{
+    start_attached();
+    EXPECT_EQ(first_session.at(0), open_pdu);
+    host::advance(150s);
+    EXPECT_NEAR(std::ranges::count(mp::take_agentx(), "host Ping"), 10, 1);
+}
+
+TEST_F(Link, ComesBackAfterTheMasterWasRestarted)
+{
+    start_attached();
+    mp::kill_master();
+    mp::start_master();
+    host::advance(17s);
+    expect_a_new_session_like_the_first();
+}
+
+TEST_F(Link, ComesBackAfterTheMasterStoppedAnswering)
+{
+    start_attached();
+    mp::freeze_master();
+    host::advance(30s);
+    EXPECT_THAT(host::syslog(), HasSubstr("AgentX master agent failed to respond to ping."));
+    EXPECT_THAT(mp::take_agentx(), Contains("host Close reason=4"));
+    mp::thaw_master();
+    host::advance(30s);
+    expect_a_new_session_like_the_first();
+}
+
+TEST_F(Link, StartsWithoutAMasterAndRegistersLater)
+{
+    ASSERT_EQ(host::run("yvkd").status, 0);
+    host::advance(20s);
+    EXPECT_THAT(host::syslog(),
+                HasSubstr("Failed to connect to the agentx master agent (/var/agentx/bmc)"));
+    host::start_woxd();
+    host::advance(17s);
+    EXPECT_TRUE(serves());
+    EXPECT_EQ(mp::take_events().names(), "");
+}
+
+TEST_F(Link, ARelayThatKeepsHangingUpIsTriedOnlyOnceAPeriod)
+{
+    host::set("channel", "taken", "all");
+    host::start_woxd();
+    ASSERT_EQ(host::run("yvkd").status, 0);
+    host::advance(150s);
+    EXPECT_NEAR(lines_with("Failed bmc_init(). Exit woxd."), 11, 2);
+
+    host::set("channel", "taken", "");
+    host::advance(1min);
+    EXPECT_TRUE(serves());
+    EXPECT_EQ(lines_with("re-opened"), 0u);
+}
+
+TEST_F(Link, ASetGetsNoAnswer)
+{
+    host::start();
+    // A PDU without varbinds, in a carrier.
+    const auto answers = [](unsigned type) {
+        mp::take_agentx();
+        mp::send(
+            sim::Packet::with_header(48, 1, 0x0094, 13).put32(12, 20).put8(16, 1).put8(17, type));
+        return std::ranges::count(mp::take_agentx(), "host Response");
+    };
+    EXPECT_EQ(answers(5), 1) << "Get";
+    for (const unsigned set : {8, 9, 10, 11})
+        EXPECT_EQ(answers(set), 0) << set;
+    EXPECT_TRUE(serves());
+}
+
+class ReverseProxy : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mp::set_nvram("JVHVM8", {60, 0, 0, 0});
+        host::start();
+        host::write("/opt/yvk/wox_rev.text", "");
+    }
+
+    // Takes the place of woxd's reverse instance.
+    static Fd accept_yvkd()
+    {
+        const Fd listener = unix_socket::create();
+        EXPECT_TRUE(unix_socket::bind(listener, "/var/agentx/woxd"));
+        ::listen(listener.get(), 5);
+        ::fcntl(listener.get(), F_SETFL, O_NONBLOCK);
+        Fd connection;
+        EXPECT_TRUE(host::eventually(
+            [&] { return static_cast<bool>(connection = unix_socket::accept(listener)); }, 17s));
+        return connection;
+    }
+
+    static std::string received(const Fd& connection)
+    {
+        std::string data(4096, '\0');
+        data.resize(std::max(0L, ::recv(connection.get(), data.data(), data.size(), MSG_DONTWAIT)));
+        return data;
+    }
+};
+
+TEST_F(ReverseProxy, GetsEachNotifyAsTheMasterDoesWhileTheMarkerExists)
+{
+    host::advance(30s); // nobody listens yet
+    const Fd connection = accept_yvkd();
+    mp::take_packets();
+    host::advance(2min);
+
+    std::string to_master;
+    for (const mp::Packet& packet : mp::take_packets())
+        if (packet.cmdno() == 0x0094 && packet.u8(17) == 12)
+            to_master += packet.slice(16, packet.u32(12));
+    EXPECT_NE(to_master, "");
+    EXPECT_EQ(received(connection), to_master);
+
+    host::remove("/opt/yvk/wox_rev.text");
+    host::advance(1min);
+    EXPECT_TRUE(unix_socket::hung_up(connection));
+    EXPECT_EQ(lines_with("Connected to WOX Reverse Proxy."), 1u);
+    EXPECT_EQ(lines_with("Disconnected from WOX Reverse Proxy."), 1u);
+}
+
+TEST_F(ReverseProxy, ASuccessorIsFoundThoughTheMarkerNeverWent)
+{
+    accept_yvkd().reset();
+    const Fd successor = accept_yvkd();
+    host::advance(65s);
+    EXPECT_NE(received(successor), "");
+}
+
+} // namespace
