@@ -5,6 +5,7 @@
 #include "common/mib/link.h"
 #include "common/mib/status.h"
 #include "qvrHost/os_group.h"
+#include "qvrHost/tables.h"
 
 namespace {
 
@@ -33,6 +34,12 @@ void init_distro()
 void init_qvrHost()
 {
     status.begin_init();
+    initialize_table_qvrHoFileSysTable();
+    initialize_table_qvrHoSwVer();
+    initialize_table_hrSWInstalledTable();
+    initialize_table_qvrSwRunningTable();
+    initialize_table_hrSWRunTable();
+    init_qvrHostOsMem();
     init_qvrHostOs(status, myDistro);
     status.end_init();
     start_test_trap();

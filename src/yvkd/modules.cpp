@@ -5,6 +5,7 @@
 #include "common/software/inventory.h"
 #include "common/util/clock.h"
 #include "common/util/host.h"
+#include "entityMIB/entity.h"
 #include "qvrHost/host.h"
 #include "qvriScsi/iscsi.h"
 #include "yvkd/entity_file.h"
@@ -27,6 +28,10 @@ void init_yvk_modules()
 {
     init_qvrHost();
     init_qvriScsi();
+    if (os_type().has_entity_mib()) {
+        init_entityPhysical();
+        init_entityLogical();
+    }
 }
 
 void deinit_yvk_modules()

@@ -20,3 +20,14 @@ void DataSet::release(std::initializer_list<const char*> consumed) const
         files::remove(file);
     files::remove(marker);
 }
+
+std::optional<std::string> DataSet::consume(const char* file) const
+{
+    if (!ready())
+        return std::nullopt;
+    std::optional<std::string> listing = files::read(file);
+    if (!listing)
+        mib::log_error("Unable to open %s\n", file);
+    release({file});
+    return listing;
+}

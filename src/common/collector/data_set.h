@@ -5,6 +5,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
+#include <string>
 
 struct DataSet {
     const char* marker;
@@ -14,6 +16,10 @@ struct DataSet {
     void publish() const;
     // The consumer's last step: removes the given files, then the marker.
     void release(std::initializer_list<const char*> consumed = {}) const;
+
+    // For a set of one file: reads the file and releases the set. Gives nothing while the set is
+    // not ready, and when the file cannot be read, which goes to the library's log.
+    std::optional<std::string> consume(const char* file) const;
 };
 
 namespace data_set {

@@ -19,6 +19,12 @@ Oid mib2(const Oid& arcs);
 // Under 1.3.6.1.4.1.232.
 Oid enterprise(const Oid& arcs);
 
+// The identifier that stands for "not known".
+inline Oid zeroDotZero()
+{
+    return {0, 0};
+}
+
 // The instance that a row with these index values answers under.
 template <std::integral... Parts>
 Oid index(Parts... parts)

@@ -40,6 +40,15 @@ bool owned_by_root(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && status.st_uid == 0;
 }
 
+std::chrono::nanoseconds modified(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return std::chrono::seconds(status.st_mtim.tv_sec) +
+           std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+}
+
 std::optional<std::string> read(const std::string& path)
 {
     const Fd file = Fd::open(path, O_RDONLY);

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace files {
 bool exists(const std::string& path);
 // Anyone can create a file under /tmp; those that steer a program count only when root did.
 bool owned_by_root(const std::string& path);
+
+// Since the epoch; 0 when the file does not exist.
+std::chrono::nanoseconds modified(const std::string& path);
 
 std::optional<std::string> read(const std::string& path);
 bool write(const std::string& path, std::string_view content);
