@@ -7,6 +7,7 @@
 #include "common/util/files.h"
 #include "common/util/process.h"
 #include "qvrHost/host.h"
+#include "qvrSe/standard_equipment.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void yvk_get_data()
 void generate_data_files()
 {
     get_usb_dev();
+    netsnmp_arch_usb_init();
     read_usb_log();
     data_set::usb_devices.release();
 

@@ -7,6 +7,7 @@
 #include "common/util/host.h"
 #include "entityMIB/entity.h"
 #include "qvrHost/host.h"
+#include "qvrSe/standard_equipment.h"
 #include "qvriScsi/iscsi.h"
 #include "yvkd/entity_file.h"
 
@@ -26,8 +27,10 @@ void no_check() {}
 
 void init_yvk_modules()
 {
+    init_qvrStdPciTable();
     init_qvrHost();
     init_qvriScsi();
+    init_qvrSeUSBPortTable();
     if (os_type().has_entity_mib()) {
         init_entityPhysical();
         init_entityLogical();
@@ -49,9 +52,7 @@ std::span<const StatusCheck> status_checks()
         no_check, // SAS drives
         no_check, // SATA disks
         no_check, // FC ports
-        no_check, // NVMe disks
-        no_check, // USB boot device
-        check_entity_file,
+        check_nvme_status, check_usb_device_events, check_entity_file,
     };
     return rotation;
 }

@@ -69,3 +69,9 @@ struct PCIDevice {
     std::string driverName;
     std::string slotDescr;
 };
+
+// The maker's embedded software-RAID device.
+inline bool is_software_raid(const PCIDevice& device)
+{
+    return device.vendorID == pci::vendor_zv && device.deviceID == 0x193F;
+}

@@ -17,9 +17,6 @@ constexpr std::array driver_id_directories = {"/usr/share/hwdata/oem.pciids.d/",
                                               "/usr/share/hwdata/default.pciids.d/",
                                               "/usr/share/hwdata/driver.pciids.d/"};
 
-// The maker's device that goes by the listing's name.
-constexpr int device_named_by_listing = 0x193F;
-
 struct Lookup {
     PciIds ids;
     PciNames names;
@@ -122,7 +119,7 @@ std::optional<std::string_view> model_name(const PCIDevice& device)
 
 void apply_names(PCIDevice& device, const PciNames& names)
 {
-    if (device.vendorID == pci::vendor_zv && device.deviceID == device_named_by_listing)
+    if (is_software_raid(device)) // it goes by the listing's name
         return;
     device.vendorName = text::cut(names.vendorName, pci::max_name_length);
     if (const auto model = model_name(device))
