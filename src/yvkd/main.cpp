@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* main_process_name = "yvkd";
 constexpr const char* collector_process_name = "yvkd-dc";
 constexpr const char* bb_process_name = "yvkd-kry";
 

@@ -6,6 +6,7 @@
 #include "common/util/clock.h"
 #include "common/util/host.h"
 #include "entityMIB/entity.h"
+#include "qvrFca/fca.h"
 #include "qvrHost/host.h"
 #include "qvrSe/standard_equipment.h"
 #include "qvriScsi/iscsi.h"
@@ -27,6 +28,7 @@ void no_check() {}
 
 void init_yvk_modules()
 {
+    init_qvrFibreArray();
     init_qvrStdPciTable();
     init_qvrHost();
     init_qvriScsi();
@@ -39,6 +41,7 @@ void init_yvk_modules()
 
 void deinit_yvk_modules()
 {
+    qvrFca_deinit();
     deinit_sw_installed_table();
     PCI_deInit();
     SmBiosDeinit();
@@ -51,8 +54,10 @@ std::span<const StatusCheck> status_checks()
         no_check, // NIC links
         no_check, // SAS drives
         no_check, // SATA disks
-        no_check, // FC ports
-        check_nvme_status, check_usb_device_events, check_entity_file,
+        check_FcaHostCntlr_status,
+        check_nvme_status,
+        check_usb_device_events,
+        check_entity_file,
     };
     return rotation;
 }

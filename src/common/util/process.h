@@ -36,6 +36,8 @@ bool wait_until(const std::function<bool()>& ready);
 // Returns the child's process id, or -1.
 pid_t fork_session(const std::function<void()>& body);
 
+inline constexpr const char* main_process_name = "yvkd";
+
 void set_process_name(const char* name);
 
 // Closes every descriptor above standard error.

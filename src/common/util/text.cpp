@@ -39,6 +39,14 @@ std::string cut(std::string_view text, std::size_t length)
     return std::string(text.substr(0, length));
 }
 
+std::string hex(std::span<const std::uint8_t> octets)
+{
+    std::string digits;
+    for (const std::uint8_t octet : octets)
+        digits += format("%02x", octet);
+    return digits;
+}
+
 bool contains(std::string_view text, std::string_view piece)
 {
     return text.find(piece) != npos;

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <concepts>
 #include <cstdarg>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,9 @@ namespace text {
 
 // At most `length` characters: the width of a field.
 std::string cut(std::string_view text, std::size_t length);
+
+// Two lower-case digits for each octet.
+std::string hex(std::span<const std::uint8_t> octets);
 
 bool contains(std::string_view text, std::string_view piece);
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> pieces);
