@@ -81,6 +81,13 @@ struct HBA_FCPBINDING;
 struct HBA_EVENTINFO;
 struct HBA_MGMTINFO;
 
+using HBAGetDiscoveredPortAttributesFunc = HBA_STATUS (*)(HBA_HANDLE, HBA_UINT32, HBA_UINT32,
+                                                          HBA_PORTATTRIBUTES*);
+using HBAScsiInquiryFunc = HBA_STATUS (*)(HBA_HANDLE, HBA_WWN, HBA_UINT64, HBA_UINT8, HBA_UINT32,
+                                          void*, HBA_UINT32, void*, HBA_UINT32);
+using HBAReadCapacityFunc = HBA_STATUS (*)(HBA_HANDLE, HBA_WWN, HBA_UINT64, void*, HBA_UINT32,
+                                           void*, HBA_UINT32);
+
 // A library leaves null what it does not offer.
 struct HBA_ENTRYPOINTS {
     HBA_UINT32 (*GetVersionHandler)();
@@ -93,8 +100,7 @@ struct HBA_ENTRYPOINTS {
     HBA_STATUS (*GetAdapterAttributesHandler)(HBA_HANDLE, HBA_ADAPTERATTRIBUTES*);
     HBA_STATUS (*GetAdapterPortAttributesHandler)(HBA_HANDLE, HBA_UINT32, HBA_PORTATTRIBUTES*);
     HBA_STATUS (*GetPortStatisticsHandler)(HBA_HANDLE, HBA_UINT32, HBA_PORTSTATISTICS*);
-    HBA_STATUS (*GetDiscoveredPortAttributesHandler)
-    (HBA_HANDLE, HBA_UINT32, HBA_UINT32, HBA_PORTATTRIBUTES*);
+    HBAGetDiscoveredPortAttributesFunc GetDiscoveredPortAttributesHandler;
     HBA_STATUS (*GetPortAttributesByWWNHandler)(HBA_HANDLE, HBA_WWN, HBA_PORTATTRIBUTES*);
     HBA_STATUS (*SendCTPassThruHandler)(HBA_HANDLE, void*, HBA_UINT32, void*, HBA_UINT32);
     void (*RefreshInformationHandler)(HBA_HANDLE);
@@ -105,11 +111,9 @@ struct HBA_ENTRYPOINTS {
     HBA_STATUS (*SetRNIDMgmtInfoHandler)(HBA_HANDLE, HBA_MGMTINFO*);
     HBA_STATUS (*GetRNIDMgmtInfoHandler)(HBA_HANDLE, HBA_MGMTINFO*);
     HBA_STATUS (*SendRNIDHandler)(HBA_HANDLE, HBA_WWN, HBA_UINT32, void*, HBA_UINT32*);
-    HBA_STATUS (*ScsiInquiryHandler)
-    (HBA_HANDLE, HBA_WWN, HBA_UINT64, HBA_UINT8, HBA_UINT32, void*, HBA_UINT32, void*, HBA_UINT32);
+    HBAScsiInquiryFunc ScsiInquiryHandler;
     HBA_STATUS (*ReportLUNsHandler)(HBA_HANDLE, HBA_WWN, void*, HBA_UINT32, void*, HBA_UINT32);
-    HBA_STATUS (*ReadCapacityHandler)
-    (HBA_HANDLE, HBA_WWN, HBA_UINT64, void*, HBA_UINT32, void*, HBA_UINT32);
+    HBAReadCapacityFunc ReadCapacityHandler;
 };
 static_assert(sizeof(HBA_ENTRYPOINTS) == 24 * sizeof(void*));
 
