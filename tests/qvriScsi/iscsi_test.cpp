@@ -147,7 +147,9 @@ TEST(Iscsi, RowsKeepTheirIndexesAndNewOnesFindAFreeOne)
 TEST(Iscsi, FailingCommandsChangeNothing)
 {
     host::start();
-    for (const char* command : {list_adapters, list_portals, list_sessions, list_connections})
+    host::script(list_connections, "exit 1");
+    EXPECT_EQ(poll().names(), "");
+    for (const char* command : {list_adapters, list_portals, list_sessions})
         host::script(command, "exit 1");
     EXPECT_EQ(poll().names(), "");
     EXPECT_EQ(indexes(sessions), "1.1.1 1.1.2 2.1.3");

@@ -21,9 +21,10 @@ void list(const std::string& command, const std::string& file)
     yvk_systemCmd(command + " > " + file + " 2>/dev/null");
 }
 
-void list_more(const std::string& command, const std::string& file)
+// Returns whether the command succeeded.
+bool list_more(const std::string& command, const std::string& file)
 {
-    yvk_systemCmd(command + " >> " + file + " 2>/dev/null");
+    return yvk_systemCmd(command + " >> " + file + " 2>/dev/null") == 0;
 }
 
 // For a file that is also read without its marker: it changes in one step, when it is complete.
@@ -34,11 +35,13 @@ void list_atomically(const std::string& command, const std::string& file)
     std::rename(draft.c_str(), file.c_str());
 }
 
-// The listing, behind a line with the number of its lines that pass `filter`.
+// The listing, behind a line with the number of its lines that pass `filter`. A command that
+// fails leaves an empty file, since a count of 0 would say that everything has gone.
 void list_counted(const std::string& command, const std::string& filter, const std::string& file)
 {
     list(command + filter + " | wc -l", file);
-    list_more(command, file);
+    if (!list_more(command, file))
+        files::write(file, "");
 }
 
 void publish_or_tell_syslog(const DataSet& set)
