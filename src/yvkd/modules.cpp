@@ -8,6 +8,7 @@
 #include "entityMIB/entity.h"
 #include "qvrFca/fca.h"
 #include "qvrHost/host.h"
+#include "qvrNic/nic.h"
 #include "qvrSe/standard_equipment.h"
 #include "qvriScsi/iscsi.h"
 #include "yvkd/entity_file.h"
@@ -28,6 +29,7 @@ void no_check() {}
 
 void init_yvk_modules()
 {
+    init_qvrNic();
     init_qvrFibreArray();
     init_qvrStdPciTable();
     init_qvrHost();
@@ -51,7 +53,7 @@ void deinit_yvk_modules()
 std::span<const StatusCheck> status_checks()
 {
     static constexpr StatusCheck rotation[] = {
-        no_check, // NIC links
+        check_nic_link_status,
         no_check, // SAS drives
         no_check, // SATA disks
         check_FcaHostCntlr_status,

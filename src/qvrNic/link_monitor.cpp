@@ -1,0 +1,108 @@
+#include "common/mib/notification.h"
+#include "common/smbios/smbios.h"
+#include "common/util/clock.h"
+#include "common/util/text.h"
+#include "qvrNic/data_access/legacy_driver.h"
+#include "qvrNic/data_access/model.h"
+#include "qvrNic/data_access/native_driver.h"
+#include "qvrNic/nic.h"
+
+namespace {
+
+using Adapter = qvrNicIfPhysical_t;
+
+constexpr int connectivity_restored = 18011;
+constexpr int connectivity_lost = 18012;
+
+constexpr std::size_t max_system_id_length = 22;
+constexpr std::size_t max_ipv6_length = 41;
+
+RateLimit timeToScan{30s};
+
+std::string server_system_id()
+{
+    const auto records = getSmbiosRecordsByType<JVSMBIOS_SERV_SYS_ID>();
+    if (records.empty())
+        return "Not Available";
+    return text::cut(records.front().serverSystemIdStr, max_system_id_length);
+}
+
+void send_qvrnic_trap(const Adapter& adapter)
+{
+    const bool up = adapter.link.is_up();
+    const Condition condition = up ? Condition::ok : Condition::failed;
+    const Ipv4Address& ipv4 = adapter.logical.ipAddress;
+    const std::string ipv6 = text::cut(adapter.logical.MapIPV6Address, max_ipv6_length);
+
+    const auto physical = [&](int column) {
+        return mib::enterprise(mib::index(18, 2, 3, 1, 1, column, adapter.AdapterIndex));
+    };
+    const mib::Oid qvrSiServerSystemId = mib::enterprise({2, 2, 4, 17, 0});
+    const mib::Oid qvrSePciSlotBoardName = mib::enterprise(
+        mib::index(1, 2, 13, 1, 1, 5, adapter.location.bus, adapter.location.devfn()));
+    const mib::Oid ipAdEntAddr = mib::mib2({4, 20, 1, 1, ipv4[0], ipv4[1], ipv4[2], ipv4[3]});
+    const mib::Oid qvrNicIfLogMapIPV6Address =
+        mib::enterprise(mib::index(18, 2, 2, 1, 1, 20, adapter.AdapterIndex));
+
+    mib::notify(up ? connectivity_restored : connectivity_lost, condition,
+                {
+                    {physical(5), mib::integer(adapter.AdapterSlot)},
+                    {physical(10), mib::integer(adapter.AdapterPort)},
+                    {qvrSiServerSystemId, mib::octets(server_system_id())},
+                    {physical(14), mib::integer(condition)},
+                    {qvrSePciSlotBoardName, mib::octets(adapter.AdapterName)},
+                    {physical(32), mib::octets(adapter.AdapterPartNumber)},
+                    {ipAdEntAddr, mib::ip_address(ipv4)},
+                    {qvrNicIfLogMapIPV6Address, mib::octets(ipv6.empty() ? "0.0.0.0" : ipv6)},
+                });
+}
+
+// One failed query says nothing about the cable. When the next one fails too, the port is gone.
+std::optional<link_status_t> read_link(Adapter& adapter)
+{
+    const link_status_t reading = adapter.native
+                                      ? get_phys_link_status_native_common(adapter.InterfaceName)
+                                      : get_phys_link_status(adapter.InterfaceName);
+    const bool failed = reading == link_status_t::link_unknown;
+    const bool failed_before = std::exchange(adapter.link_query_failed, failed);
+    if (failed && !failed_before)
+        return std::nullopt;
+    return failed && adapter.native ? link_status_t::link_down : reading;
+}
+
+// Returns whether the link came up or went down. Its first reading is no news.
+bool follow_link(Adapter& adapter)
+{
+    const Link before = adapter.link;
+    if (const auto reading = read_link(adapter))
+        adapter.link.record(*reading);
+    if (!before.has_reading() || adapter.link.is_up() == before.is_up())
+        return false;
+    adapter.ulLastChanged = _get_kern_uptime();
+    return true;
+}
+
+} // namespace
+
+void check_nic_link_status()
+{
+    if (!timeToScan.take_turn())
+        return;
+    std::vector<Adapter>& adapters = pGetNICTable().pIfPhys;
+    if (adapters.empty())
+        pstrGetNicMibVariables();
+
+    std::vector<const Adapter*> changed;
+    for (Adapter& adapter : adapters)
+        if (follow_link(adapter))
+            changed.push_back(&adapter);
+    updateNIChealth();
+    if (changed.empty())
+        return;
+
+    vForceVariableRecache();
+    pstrGetNicMibVariables();
+    send_host_config_chg_to_Mox("QVRNIC,MIB-II");
+    for (const Adapter* adapter : changed)
+        send_qvrnic_trap(*adapter);
+}
