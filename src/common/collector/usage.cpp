@@ -120,23 +120,16 @@ void read_group(text::Lines& lines, int count, std::vector<int>& values)
     lines.skip(listed - values.size());
 }
 
-std::optional<std::string> take_file(const char* path)
-{
-    auto content = files::read(path);
-    files::remove(path);
-    return content;
-}
-
 std::optional<UsageSample> take_sample()
 {
     yvk_systemCmd(text::format("esxtop -c /opt/yvk/esxtoprc -b -n 1 > %s ", esxtop_output));
-    const auto csv = take_file(esxtop_output);
+    const auto csv = files::take(esxtop_output);
     if (!csv)
         return std::nullopt;
 
     yvk_systemCmd(text::format("ps -C | wc -l > %s ", process_counts));
     yvk_systemCmd(text::format("ps | wc -l >> %s", process_counts));
-    const auto counts = take_file(process_counts);
+    const auto counts = files::take(process_counts);
     if (!counts)
         return std::nullopt;
 

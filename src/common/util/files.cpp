@@ -65,6 +65,13 @@ std::optional<std::string> read(const std::string& path)
     return content;
 }
 
+std::optional<std::string> take(const std::string& path)
+{
+    auto content = read(path);
+    remove(path);
+    return content;
+}
+
 bool write(const std::string& path, std::string_view content)
 {
     return write_with(O_TRUNC, path, content);

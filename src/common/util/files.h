@@ -19,6 +19,8 @@ bool owned_by_root(const std::string& path);
 std::chrono::nanoseconds modified(const std::string& path);
 
 std::optional<std::string> read(const std::string& path);
+// Reads the file and removes it.
+std::optional<std::string> take(const std::string& path);
 bool write(const std::string& path, std::string_view content);
 bool append(const std::string& path, std::string_view content);
 // Creates the file, empty, unless it exists.
