@@ -1,5 +1,6 @@
 #include "yvkd/collection.h"
 
+#include "bb/listings.h"
 #include "common/collector/producers.h"
 #include "common/collector/schedule.h"
 #include "common/collector/usage.h"
@@ -19,7 +20,10 @@ std::function<bool()> listing_at_hand(const char* file)
 
 void get_static_data()
 {
-    bb_get_static_data([] {});
+    bb_get_static_data([] {
+        BB_GET_DRIVER_DATA();
+        BB_GET_SERVICE_DATA();
+    });
 }
 
 void yvk_get_data()

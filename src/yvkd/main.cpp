@@ -3,6 +3,7 @@
 // It runs as three processes: this one, the AgentX sub-agent; the collector; and the health-log
 // recorder. They share what was read before the forks, and each ends on its own signal.
 
+#include "bb/daemon.h"
 #include "common/collector/workaround.h"
 #include "common/mib/link.h"
 #include "common/mib/log.h"
@@ -110,6 +111,7 @@ int run_daemon(bool foreground)
     mib::log_info("yvkd ver %s is running...\n", yvk_version);
 
     set_process_name(bb_process_name);
+    bb_main_daemon();
     set_process_name(main_process_name);
 
     serve();

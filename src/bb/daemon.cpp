@@ -1,0 +1,193 @@
+#include "bb/daemon.h"
+
+#include "bb/debug_log.h"
+#include "bb/inventory_records.h"
+#include "bb/log_record.h"
+#include "bb/messages.h"
+#include "bb/os_records.h"
+#include "bb/transport.h"
+#include "bb/volumes.h"
+#include "common/channel/nvram.h"
+#include "common/collector/data_set.h"
+#include "common/util/clock.h"
+#include "common/util/files.h"
+#include "common/util/log.h"
+#include "common/util/process.h"
+
+#include <utility>
+
+namespace {
+
+constexpr auto turn_length = 60s;
+constexpr auto idle_length = 3600s;
+constexpr auto volume_period = 300s;
+
+constexpr int status_cleared = 0x8000;
+
+struct {
+    // A reset has been seen, and what it wiped out is still to be logged again.
+    bool Mox_reset = false;
+    RateLimit timeToPollKRYstatus{60s};
+
+    std::chrono::seconds usage_interval{0};
+    // These two count turns, so the time that the work takes is not in them.
+    std::chrono::seconds since_usage{0};
+    std::chrono::seconds since_volumes{0};
+} state;
+
+void BB_HANDLE_MOX_RESET()
+{
+    forget_usage_sample();
+    forget_registration();
+    LOG("bb_yvk:: Krywatch detected Mox reset.\n");
+    state.Mox_reset = true;
+}
+
+// A query that fails counts as a yes here and as "enabled" below: the records will tell.
+bool is_supported()
+{
+    int status = 0;
+    return bb_supported(status) != bb_success;
+}
+
+bool BB_GET_KRY_DISABLED()
+{
+    int status = 0;
+    return bb_disabled(status) == bb_log_disabled;
+}
+
+// True when the log has been cleared.
+bool BB_GET_KRY_STATUS()
+{
+    const auto handle = main_feeder_handle();
+    if (!handle)
+        return false;
+    int status = 0;
+    bb_status(*handle, status);
+    LOG("BB_GET_KRY_STATUS: Status = 0x%08x.\n", status);
+    if (status & status_cleared)
+        LOG("BB_GET_KRY_STATUS: Detected KRY has been cleared.  Re-logging static records...\n");
+    return status & status_cleared;
+}
+
+// The collector may have answered an earlier request; then that answer is taken.
+bool bb_log_static_data()
+{
+    if (!files::touch(data_file::static_data_request))
+        LOG("bb_get_static_data:: Failed to create [%s].\n", data_file::static_data_request);
+    if (!wait_until([] { return data_set::static_data.ready(); }))
+        return false;
+    const bool logged =
+        BB_LOG_OS_INFORMATION() && BB_LOG_SERVICE() && BB_LOG_DRIVER() && BB_LOG_SOFTWARE();
+    data_set::static_data.release();
+    return logged;
+}
+
+void bb_check_kry_status()
+{
+    if (!state.timeToPollKRYstatus.take_turn())
+        return;
+    const bool cleared = BB_GET_KRY_STATUS();
+    // Taken before the work, so that a further reset in the middle of it is not lost.
+    const bool reset = std::exchange(state.Mox_reset, false);
+    if (!cleared && !reset)
+        return;
+
+    if (reset)
+        setMoxReset();
+    if (!bb_log_static_data()) {
+        LOG("Log KRY static data failed\n");
+        state.Mox_reset |= reset;
+    }
+    request_all_volumes();
+}
+
+void log_usage()
+{
+    BB_LOG_DYNAMIC();
+    data_set::usage.release();
+}
+
+void log_start_records()
+{
+    // The first sample only tells how many processors the usage feeder has to carry.
+    get_usage_data();
+    BB_LOG_OS_BOOT();
+    bb_log_static_data();
+    log_usage();
+    if (!yvk_running)
+        return;
+    request_all_volumes();
+    bb_get_volumes();
+
+    state.usage_interval =
+        std::chrono::seconds(getIntervalEV(IntervalEV::usage_logging).value_or(0));
+    if (state.usage_interval == 0s)
+        files::touch(data_file::usage_disabled);
+}
+
+void take_turn()
+{
+    bb_check_kry_status();
+    BB_LOG_OS_BOOT();
+
+    state.since_usage += turn_length;
+    if (state.usage_interval == 0s) {
+        // The sampler goes on for the sake of the memory figures.
+        data_set::usage.release();
+        files::touch(data_file::usage_disabled);
+    } else if (state.since_usage >= state.usage_interval) {
+        log_usage();
+        state.since_usage = 0s;
+    }
+
+    state.since_volumes += turn_length;
+    if (yvk_running && (state.since_volumes >= volume_period || all_volumes_requested())) {
+        bb_get_volumes();
+        state.since_volumes = 0s;
+    }
+}
+
+void record_until_stopped()
+{
+    while (BB_GET_KRY_DISABLED())
+        if (!sleep_while_running(idle_length))
+            return;
+
+    log_start_records();
+    for (auto pause = turn_length; sleep_while_running(pause);) {
+        const bool disabled = BB_GET_KRY_DISABLED();
+        if (!disabled)
+            take_turn();
+        pause = disabled ? idle_length : turn_length;
+    }
+    BB_LOG_OS_SHUTDOWN();
+    _BB_SHUTDOWN();
+}
+
+void run_recorder()
+{
+    BB_INIT_DEBUG();
+    on_Mox_reset(BB_HANDLE_MOX_RESET);
+    files::remove(data_file::usage_disabled);
+    if (!wait_until([] { return data_set::usage.ready(); }))
+        return;
+
+    if (is_supported()) {
+        kry_syslog("Krylog System Logger is running...\n");
+        record_until_stopped();
+    } else {
+        kry_syslog("Krylog System is not supported on this server.\n");
+        while (sleep_while_running(idle_length)) {
+        }
+    }
+    data_set::usage.release();
+}
+
+} // namespace
+
+void bb_main_daemon()
+{
+    if (yvk_running)
+        fork_session(run_recorder);
+}

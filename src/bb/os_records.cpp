@@ -1,0 +1,142 @@
+#include "bb/os_records.h"
+
+#include "bb/debug_log.h"
+#include "bb/log_record.h"
+#include "common/collector/data_set.h"
+#include "common/collector/distro.h"
+#include "common/collector/usage.h"
+#include "common/util/clock.h"
+#include "common/util/files.h"
+#include "common/util/host.h"
+#include "common/util/process.h"
+
+#include <unistd.h>
+
+#include <array>
+
+namespace {
+
+// It outlives yvkd, but not a reboot of the host.
+constexpr const char* boot_marker = "/tmp/kryboot.marker";
+
+struct {
+    UsageSample sample;
+    RateLimit timeToRefresh{60s};
+    bool boot_logged = false; // holds even when a full /tmp has no room for the marker
+} state;
+
+void BB_LOG_OS_USAGE(const UsageSample& sample)
+{
+    const BB_YVK_OsUsageData data{sample.CartelCount,
+                                  sample.WorldCount,
+                                  {sample.loadAvg1, sample.loadAvg5, sample.loadAvg15}};
+    LogRecord(BB_CODE_YVK_OS_USAGE, bytes::of(data));
+}
+
+void BB_LOG_MEMORY_USAGE(const UsageSample& sample)
+{
+    const auto used = static_cast<std::int32_t>(std::int64_t{sample.kernelMBytes} +
+                                                sample.nonKernelMBytes + sample.cosMBytes);
+    const BB_YVK_MemoryUsageData data{used, sample.freeMBytes, sample.kernelMBytes,
+                                      sample.nonKernelMBytes};
+    LogRecord(BB_CODE_YVK_MEMORY_USAGE, bytes::of(data));
+}
+
+// More than 120 processors do not fit into a record; such a host has none.
+void BB_LOG_PROCESSOR_USAGE(const UsageSample& sample)
+{
+    Bytes data;
+    for (int i = 0; i < sample.totalCPUs(); ++i)
+        bytes::append(data,
+                      bytes::of(BB_YVK_ProcessorUsageData{sample.cpuUsed[i], sample.cpuUtil[i]}));
+    if (!data.empty())
+        LogRecord(BB_CODE_YVK_PROCESSOR_USAGE, data);
+}
+
+// Empty when the host has none, which the kernel reports as "(none)" or the like.
+std::string domain_name()
+{
+    std::array<char, 256> name{};
+    if (::getdomainname(name.data(), name.size() - 1) != 0 || name[0] == 'A' || name[0] == '(')
+        return {};
+    return name.data();
+}
+
+} // namespace
+
+void BB_LOG_OS_BOOT()
+{
+    if (state.boot_logged)
+        return;
+    state.boot_logged = files::exists(boot_marker) || LogRecord(BB_CODE_YVK_OS_BOOT);
+    if (state.boot_logged)
+        files::touch(boot_marker);
+}
+
+void BB_LOG_OS_SHUTDOWN()
+{
+    LogRecord(BB_CODE_YVK_OS_SHUTDOWN);
+}
+
+bool BB_LOG_OS_INFORMATION()
+{
+    const auto low_word = [](int number) { return static_cast<std::uint16_t>(number); };
+    const distro_id_t distro = getDistro();
+    const BB_YVK_OsInfoData data{
+        .Type = BB_YVK_OsType::VMware,
+        .Vendor = BB_YVK_OsVendor::VMware,
+        .Bits = 64,
+        .Version = {low_word(distro.Version), low_word(distro.SubVersion),
+                    low_word(distro.BuildNumber), 0},
+        .ServicePack = low_word(distro.ServicePack),
+    };
+    return LogRecord(BB_CODE_YVK_OS_INFORMATION, bytes::of(data),
+                     {distro.Vendor, distro.VersionString});
+}
+
+bool BB_LOG_HOST_NAME()
+{
+    const std::string name = node_name();
+    const std::string domain = domain_name();
+    return LogRecord(BB_CODE_YVK_HOST_NAME, {},
+                     {name, domain.empty() ? name : name + "." + domain});
+}
+
+bool BB_LOG_OS_EVENT(const BB_YVK_OsEventData& event, const std::string& source,
+                     const std::string& message)
+{
+    return LogRecord(BB_CODE_YVK_OS_EVENT, bytes::of(event), {source, message});
+}
+
+bool get_usage_data()
+{
+    if (!wait_until([] { return data_set::usage.ready(); }))
+        return false;
+    if (files::owned_by_root(data_file::usage)) {
+        if (const auto listing = files::take(data_file::usage))
+            state.sample = parse_usage(*listing, state.sample);
+        else
+            LOG("get_usage_data(): Failed opening file %s\n", data_file::usage);
+    }
+    set_processor_count(state.sample.totalCPUs());
+    data_set::usage.release();
+    return true;
+}
+
+void forget_usage_sample()
+{
+    state.sample = {};
+    set_processor_count(0);
+}
+
+void BB_LOG_DYNAMIC()
+{
+    if (!state.timeToRefresh.due() || !get_usage_data())
+        return;
+    // A copy, or a reset in the middle of the pass would have zeros logged as measurements.
+    const UsageSample sample = state.sample;
+    BB_LOG_OS_USAGE(sample);
+    BB_LOG_MEMORY_USAGE(sample);
+    BB_LOG_PROCESSOR_USAGE(sample);
+    state.timeToRefresh.restart();
+}

@@ -1,0 +1,23 @@
+// The records of the operating system: its boot, shutdown, identity and usage.
+#pragma once
+
+#include "bb/records.h"
+
+#include <string>
+
+// Once for each boot of the host; does nothing once that record is in the log.
+void BB_LOG_OS_BOOT();
+void BB_LOG_OS_SHUTDOWN();
+bool BB_LOG_OS_INFORMATION();
+
+// yvkd writes neither of these, but the log's readers know their codes.
+bool BB_LOG_HOST_NAME();
+bool BB_LOG_OS_EVENT(const BB_YVK_OsEventData& event, const std::string& source,
+                     const std::string& message);
+
+// Waits for the collector's next sample and takes it. False when the process is told to stop first.
+bool get_usage_data();
+void forget_usage_sample();
+
+// The three usage records from the next sample, at most once a minute.
+void BB_LOG_DYNAMIC();

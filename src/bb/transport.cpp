@@ -1,0 +1,83 @@
+#include "bb/transport.h"
+
+#include "common/channel/device.h"
+#include "common/util/clock.h"
+#include "common/util/process.h"
+
+namespace {
+
+// Channel 0 is left to the short accesses.
+constexpr int lowest_channel = 1;
+constexpr auto pause_without_channel = 30s;
+constexpr auto pause_after_reset = 90s;
+
+Fd bb_fd;
+void (*reset_handler)() = nullptr;
+
+bool init_bb()
+{
+    for (int number = highest_channel; !bb_fd && number >= lowest_channel; --number)
+        bb_fd = open_channel(number);
+    if (!bb_fd)
+        sleep_while_running(pause_without_channel);
+    return static_cast<bool>(bb_fd);
+}
+
+bool bb_check_Mox_reset(int error)
+{
+    if (error != ENODEV)
+        return false;
+    sleep_while_running(pause_after_reset);
+    return true;
+}
+
+void close_bb(bool reset)
+{
+    bb_fd.reset();
+    if (reset && reset_handler)
+        reset_handler();
+}
+
+bool send_packet(ByteView packet)
+{
+    if (!init_bb())
+        return false;
+    const ssize_t written = zvmox_write(bb_fd, packet);
+    if (written <= 0)
+        close_bb(written < 0 && bb_check_Mox_reset(errno));
+    return written > 0;
+}
+
+} // namespace
+
+void on_Mox_reset(void (*handler)())
+{
+    reset_handler = handler;
+}
+
+bool doWrite(ByteView request)
+{
+    const auto pktsize = static_cast<std::uint16_t>(request.size());
+    return send_packet(bytes::join({bytes::of(pktsize), bytes::slice(request, sizeof pktsize)}));
+}
+
+std::optional<Bytes> doRead()
+{
+    if (!init_bb())
+        return std::nullopt;
+    auto reply = zvmox_read(bb_fd);
+    if (!reply)
+        close_bb(bb_check_Mox_reset(errno));
+    return reply;
+}
+
+bb_wrdx_resp doWriteRead(ByteView request)
+{
+    bb_wrdx_resp reply{};
+    reply.rcode = bb_failure;
+    if (const auto packet = send_packet(request) ? doRead() : std::nullopt)
+        reply = bytes::read<bb_wrdx_resp>(*packet);
+    if (reply.rcode != bb_success)
+        close_bb(false);
+    return reply;
+}

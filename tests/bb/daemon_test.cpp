@@ -1,0 +1,278 @@
+#include "common/util/files.h"
+#include "health_log.h"
+#include "support/mp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string registration = "class, feeder, descriptors, ";
+const std::string static_records = "OS Info, Service, Driver, Software, ";
+const std::string usage_records = "OS Usage, Memory Usage, Processor Usage";
+const std::string volume_records = "OS Logical Disk, OS Logical Disk Usage";
+
+const std::string datastore = "5d0b9a10-1c2d3e4f-0a1b-02005e100001";
+const std::string boot_bank = "5d0b9a08-aa11bb22-33cc-02005e100001";
+
+// Every pass over the static data ends with the volumes; how soon depends on the collector.
+HealthLog next_pass()
+{
+    HealthLog log;
+    EXPECT_TRUE(host::eventually([&] {
+        std::ranges::copy(HealthLog::take().lines, std::back_inserter(log.lines));
+        return log.outline().ends_with(volume_records);
+    }));
+    return log;
+}
+
+// The first turn is 60 s away when it returns.
+HealthLog start_recording()
+{
+    mp::attach();
+    host::start_yvkd();
+    return next_pass();
+}
+
+HealthLog during(std::chrono::seconds time)
+{
+    host::advance(time);
+    return HealthLog::take();
+}
+
+void expect_prompt_stop()
+{
+    const std::vector<const char*> names{"yvkd", "yvkd-dc", "yvkd-kry"};
+    for (const char* name : names)
+        for (const pid_t process : host::pids(name))
+            ::kill(process, SIGTERM);
+    host::advance(3s);
+    for (const char* name : names)
+        EXPECT_TRUE(host::pids(name).empty()) << name;
+}
+
+TEST(HealthLog, DescribesItsRecordsAndThenTheHost)
+{
+    host::run("touch -d '2020-02-03 04:05:06' /usr/lib/vmware/vmkmod/lpfc");
+    host::edit(host::listing("localcli system version get"), "build-100", "build-65636");
+    const HealthLog log = start_recording();
+
+    EXPECT_EQ(log.outline(),
+              registration + "OS Boot, " + static_records + usage_records + ", " + volume_records);
+    EXPECT_EQ(log.all("feeder "), (Strings{"1: YVK, 962 bytes", "2: YVK, 4 x 8 bytes"}));
+    EXPECT_EQ(
+        log.all("code "),
+        (Strings{"1: OS Boot [03 00 01]", "2: OS Shutdown [03 00 01]", "3: OS Info [05 00 01]",
+                 "21: OS Logical Disk [05 00 01]", "5: Driver [05 00 01]",
+                 "16: Driver Change [05 00 01]", "6: Service [05 00 01]", "7: Software [05 00 01]",
+                 "18: Software Change [05 00 01]", "19: OS Update [05 00 01]",
+                 "20: OS Update Change [05 00 01]", "8: OS Crash [01 00 01]",
+                 "9: OS Event [01 00 01]", "10: Device Event [03 00 01]", "11: OS Usage [24 04 01]",
+                 "12: Memory Usage [24 08 01]", "22: OS Logical Disk Usage [04 00 01]",
+                 "13: Processor Usage [24 04 01]", "15: NIC Link [02 00 01]"}));
+    EXPECT_EQ(log.all("field ").size(), 82u);
+    EXPECT_EQ(log.all("field 15."), (Strings{"0: Interface [22 04 01]", "1: Flags [62 02 01]"}));
+
+    EXPECT_EQ(log.all("record OS Info, "),
+              Strings{"Type=5, Vendor=5, Bits=64, Major Version=6, Minor Version=7, "
+                      "Build Number=100, Patch Number=0, Service Pack=0, "
+                      R"(OS Name="VMware ESXi", OS Version="6.7.0 Build-65636 Update 3")"});
+    EXPECT_EQ(log.all(R"(record Service, Flags=2, Name="yvkd", )"),
+              Strings{R"(File="/opt/yvk/yvkd", Version="N/A", Timestamp=" ", )"
+                      R"(Vendor="Zorvex Lunder Enterprise")"});
+    EXPECT_EQ(log.all(R"(record Driver, Flags=0, Name="lpfc ", )"),
+              Strings{R"(File="  /usr/lib/vmware/vmkmod/lpfc ", Version="  12.0.1.0-1OEM.670 ", )"
+                      R"(Timestamp=" 2020-02-03 04:05:06.000000000 +0000 ", Vendor=" Fennock ", )"
+                      R"(" 0000:86:00:00 0000:86:00:01 0000:af:00:00")"});
+    EXPECT_EQ(log.all(R"(record Software, Flags=0, Vendor="Fennock", Name="lpfc", )"),
+              Strings{R"(Version="12.0.1.0-1OEM.670", )"
+                      R"(Timestamp="2019-07-01T06:05:04.000000+00:00")"});
+    EXPECT_EQ(log.all("record OS Usage, "),
+              Strings{"Cartel Count=7, World Count=10, CPU Load Avg (1 min)=25, "
+                      "CPU Load Avg (5 min)=150, CPU Load Avg (15 min)=7"});
+    EXPECT_EQ(log.all("record Memory Usage, "),
+              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=40000, "
+                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
+    EXPECT_EQ(log.all("record Processor Usage, "),
+              Strings{"PCPU 0 USED %=1250, PCPU 0 UTIL %=1425, PCPU 0 USED %=304, "
+                      "PCPU 0 UTIL %=410, PCPU 0 USED %=3700, PCPU 0 UTIL %=4000, "
+                      "PCPU 0 USED %=0, PCPU 0 UTIL %=51"});
+    EXPECT_EQ(log.all("record OS Logical Disk, Index=1, "),
+              Strings{R"(Maximum Capacity=571392, Volume Identifier=")" + datastore +
+                      R"(", Volume Name="datastore1", Capacity Unit="MB")"});
+    EXPECT_EQ(log.all("record OS Logical Disk Usage, "),
+              (Strings{R"(Volume Utilization=37, Volume Identifier=")" + datastore + '"',
+                       R"(Volume Utilization=59, Volume Identifier=")" + boot_bank + '"'}));
+    EXPECT_TRUE(text::contains(host::syslog(), "]: Krylog System Logger is running..."));
+    EXPECT_FALSE(files::exists("/tmp/kry.debug"));
+
+    expect_prompt_stop();
+    EXPECT_EQ(HealthLog::take().lines,
+              (Strings{"record OS Shutdown", "feeder 1 gone", "feeder 2 gone"}));
+    EXPECT_EQ(start_recording().outline(),
+              registration + static_records + usage_records + ", " + volume_records);
+}
+
+TEST(HealthLog, TheBootRecordIsTriedUntilItIsWritten)
+{
+    host::write("/tmp/kry.text", "");
+    host::set("mp/health", "refused_records", 1);
+    EXPECT_TRUE(start_recording().all("record OS Boot").empty());
+    EXPECT_FALSE(files::exists("/tmp/kryboot.marker"));
+    EXPECT_TRUE(text::contains(host::read("/tmp/kry.debug"), "LogBlackboxData failed (1)\n"));
+
+    EXPECT_EQ(during(3min).lines, Strings{"record OS Boot"});
+    EXPECT_TRUE(files::exists("/tmp/kryboot.marker"));
+}
+
+TEST(HealthLog, UsageFollowsTheStoredInterval)
+{
+    ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);
+    start_recording();
+    EXPECT_EQ(during(100s).outline(), usage_records);
+    expect_prompt_stop();
+
+    mp::set_nvram("JVHVM9", {90, 0, 0, 0});
+    start_recording();
+    EXPECT_EQ(during(100s).outline(), "");
+    EXPECT_EQ(during(40s).outline(), usage_records);
+    EXPECT_EQ(during(80s).outline(), "");
+    EXPECT_EQ(during(40s).outline(), usage_records);
+}
+
+TEST(HealthLog, WithoutAnIntervalOnlyChangesOfTheVolumesAreLogged)
+{
+    start_recording();
+    host::write(host::listing("df -u"),
+                host::read(host::listing("df -u")) + "NFS 1 1 0 99% /vmfs/volumes/unlisted\n");
+    host::edit(host::listing("df -u"), "37%", "38%");
+    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
+    EXPECT_EQ(during(280s).outline(), "");
+    EXPECT_EQ(during(40s).all("record OS Logical Disk Usage, "),
+              Strings{R"(Volume Utilization=38, Volume Identifier=")" + datastore + '"'});
+    EXPECT_EQ(host::read("/tmp/yvk-mem.txt"), "65536 39000 9000 56200\r\n");
+
+    const std::string volumes = host::listing("localcli storage filesystem list");
+    host::write(volumes, host::read(volumes) + "/vmfs/volumes/new\n");
+    const HealthLog log = during(5min);
+    EXPECT_EQ(log.outline(), volume_records);
+    EXPECT_EQ(log.lines.size(), 6u);
+}
+
+TEST(HealthLog, IsFilledAgainAfterAClearAndAfterAReset)
+{
+    start_recording();
+    mp::command({"clear-health-log"});
+    EXPECT_EQ(next_pass().outline(), "cleared, " + static_records + volume_records);
+
+    mp::reset();
+    const HealthLog log = next_pass();
+    EXPECT_EQ(log.outline(), registration + static_records + volume_records);
+    // The reset has taken the processor count with it.
+    EXPECT_EQ(log.all("feeder 4: "), Strings{"YVK, 1024 x 8 bytes"});
+    EXPECT_EQ(during(130s).outline(), "");
+}
+
+TEST(HealthLog, AFailedPassAfterAResetIsRepeated)
+{
+    start_recording();
+    mp::reset();
+    host::set("mp/health", "refused_records", 1);
+    EXPECT_EQ(next_pass().outline(), registration + "refused:, " + volume_records);
+    EXPECT_EQ(next_pass().outline(), "descriptors, " + static_records + volume_records);
+}
+
+TEST(HealthLog, WhileDisabledIsAskedOnceAnHour)
+{
+    start_recording();
+    host::stop(host::pid("yvkd"));
+    host::stop(host::pid("yvkd-dc"));
+    host::set("mp/health", "sw_disable", 1);
+    host::edit(host::listing("df -u"), "37%", "38%");
+    host::advance(70s);
+
+    host::set("mp/health", "sw_disable", 0);
+    EXPECT_EQ(during(62min).outline(), "");
+    EXPECT_EQ(during(3min).outline(), "OS Logical Disk Usage");
+}
+
+TEST(HealthLog, IsLeftAloneWhereItIsAbsentOrDisabled)
+{
+    for (const auto& [key, value, message, queries] :
+         {std::tuple{"hw_disable", 1, "Krylog System Logger is running...", 2},
+          {"present", 0, "Krylog System is not supported on this server.", 1}}) {
+        host::set("mp/health", key, value);
+        mp::attach();
+        host::start_yvkd();
+        host::advance(70s);
+        expect_prompt_stop();
+
+        EXPECT_TRUE(text::contains(host::syslog(), message));
+        EXPECT_EQ(std::ranges::count(mp::take_packets(), 0x11u, &mp::Packet::svc), queries) << key;
+    }
+}
+
+struct Wait {
+    const char* name;
+    void (*bring_about)();
+    bool ends_with_shutdown_record;
+};
+
+// Or the tests' names would end in a dump of pointers.
+void PrintTo(const Wait& wait, std::ostream* out)
+{
+    *out << wait.name;
+}
+
+const Wait waits[] = {
+    {"ForTheFirstSample",
+     [] {
+         host::script("esxtop -c esxtoprc -b -n 1", "rm /tmp/bbFile1.txt");
+         mp::attach();
+         host::start_yvkd();
+     },
+     false},
+    {"ForTheMemoryLockAndTheListings",
+     [] {
+         host::write("/tmp/qvrhomem", "");
+         mp::attach();
+         host::start_yvkd();
+     },
+     true},
+    {"ForALaterSample",
+     [] {
+         mp::set_nvram("JVHVM9", {60, 0, 0, 0});
+         start_recording();
+         host::stop(host::pid("yvkd-dc"));
+     },
+     true},
+    {"ForTheProcessorToComeBack",
+     [] {
+         start_recording();
+         mp::reset();
+     },
+     true},
+    {"ForAChannel",
+     [] {
+         start_recording();
+         host::set("channel", "taken", "all");
+         host::set("channel", "failing_writes", 1);
+     },
+     false},
+};
+
+struct HealthLogStop : testing::TestWithParam<Wait> {};
+
+TEST_P(HealthLogStop, EndsTheWait)
+{
+    GetParam().bring_about();
+    during(70s);
+    ASSERT_EQ(host::pids("yvkd-kry").size(), 1u);
+    expect_prompt_stop();
+    EXPECT_EQ(HealthLog::take().all("record ").size(),
+              GetParam().ends_with_shutdown_record ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HealthLogStop, testing::ValuesIn(waits),
+                         [](const auto& test) { return test.param.name; });
+
+} // namespace
