@@ -5,6 +5,7 @@
 #include "common/util/files.h"
 #include "common/util/host.h"
 #include "common/util/log.h"
+#include "common/util/process.h"
 #include "common/util/shell.h"
 #include "common/util/text.h"
 
@@ -174,6 +175,8 @@ void read_usb_log()
 void bb_get_static_data(const std::function<void()>& write_listings)
 {
     write_listings();
+    if (!yvk_running) // they may be unfinished
+        return;
     files::remove(data_file::static_data_request);
     publish_or_tell_syslog(data_set::static_data);
 }
