@@ -8,6 +8,7 @@
 #include "common/util/files.h"
 #include "common/util/process.h"
 #include "qvrHost/host.h"
+#include "qvrIde/ide.h"
 #include "qvrSe/standard_equipment.h"
 
 namespace {
@@ -41,6 +42,8 @@ void yvk_get_data()
         {data_set::fc, 120s, 5s, get_fc_data},
         {data_set::sas, 120s, 5s, get_sas_data, listing_at_hand(data_file::sas_paths)},
         {data_set::iscsi, 120s, 5s, get_iscsi_data},
+        {data_set::ide, 60s, 10s, [] { get_ide_data(ESXi60U0WA()); },
+         listing_at_hand(data_file::sata_devices)},
         {data_set::entity, 120s, 10s, get_ent_data},
         {data_set::kernel_modules, 120s, 10s, get_sysmod_data},
         {data_set::file_systems, 120s, 10s, get_hfsys_data},
@@ -77,6 +80,7 @@ void generate_data_files()
     get_hcswrun_data();
     get_hhswrun_data();
     get_fc_data();
+    get_ide_data(false);
     get_sas_data();
     get_ent_data();
 }

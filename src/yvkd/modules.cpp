@@ -8,7 +8,9 @@
 #include "entityMIB/entity.h"
 #include "qvrFca/fca.h"
 #include "qvrHost/host.h"
+#include "qvrIde/ide.h"
 #include "qvrNic/nic.h"
+#include "qvrScsi/scsi.h"
 #include "qvrSe/standard_equipment.h"
 #include "qvriScsi/iscsi.h"
 #include "yvkd/entity_file.h"
@@ -23,13 +25,13 @@ void check_entity_file()
         update_ent_mib_xml();
 }
 
-void no_check() {}
-
 } // namespace
 
 void init_yvk_modules()
 {
     init_qvrNic();
+    init_qvrScsi();
+    init_qvrIde();
     init_qvrFibreArray();
     init_qvrStdPciTable();
     init_qvrHost();
@@ -43,6 +45,7 @@ void init_yvk_modules()
 
 void deinit_yvk_modules()
 {
+    deinit_qvrScsi();
     qvrFca_deinit();
     deinit_sw_installed_table();
     PCI_deInit();
@@ -53,12 +56,8 @@ void deinit_yvk_modules()
 std::span<const StatusCheck> status_checks()
 {
     static constexpr StatusCheck rotation[] = {
-        check_nic_link_status,
-        no_check, // SAS drives
-        no_check, // SATA disks
-        check_FcaHostCntlr_status,
-        check_nvme_status,
-        check_usb_device_events,
+        check_nic_link_status,     check_sasdrv_status, check_ide_drv_status,
+        check_FcaHostCntlr_status, check_nvme_status,   check_usb_device_events,
         check_entity_file,
     };
     return rotation;

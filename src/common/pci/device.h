@@ -1,6 +1,8 @@
 // One PCI function, and the vendor and class codes that the programs tell functions apart by.
 #pragma once
 
+#include "common/util/text.h"
+
 #include <cstddef>
 #include <string>
 
@@ -41,6 +43,12 @@ inline constexpr int subclass_fibre_channel = 4;
 inline constexpr int status_capabilities = 0x10;
 
 inline constexpr std::size_t max_name_length = 127;
+
+// A function's address as the controller tables serve it.
+inline std::string location(unsigned bus, unsigned device, unsigned function)
+{
+    return text::format("0000:%02x:%02x.%1x", bus, device, function);
+}
 
 } // namespace pci
 

@@ -1,0 +1,96 @@
+#include "qvrIde/data_access/sata_data.h"
+
+#include "common/collector/data_set.h"
+#include "common/disk/scsi.h"
+#include "common/mib/log.h"
+#include "common/pci/inventory.h"
+#include "common/util/files.h"
+#include "common/util/shell.h"
+#include "common/util/text.h"
+#include "qvrIde/data_access/listings.h"
+#include "qvrIde/ide.h"
+
+namespace {
+
+constexpr const char* sataDevFile = data_file::sata_devices;
+constexpr const char* sataPathFile = "/tmp/yvk-sata-stat.txt";
+constexpr const char* sataSmartFile = "/tmp/yvk-sata-smart.txt";
+constexpr const char* no_ide_marker = "/opt/yvk/yvk-no-ide.done";
+
+void cleanup_files()
+{
+    for (const char* file : {sataPathFile, sataDevFile, sataSmartFile})
+        files::remove(file);
+}
+
+void set_no_ide()
+{
+    if (!files::touch(no_ide_marker))
+        mib::log_error("Failed to create no-ide file .\n");
+    cleanup_files();
+}
+
+std::vector<ListedDisk> list_disks(bool esxi60U0wa)
+{
+    if (!getSataHosts())
+        return {};
+    if (!esxi60U0wa) {
+        yvk_systemCmd(
+            text::format("localcli storage core device list > %s 2>/dev/null", sataDevFile));
+        yvk_systemCmd(
+            text::format("localcli storage core path list > %s 2>/dev/null", sataPathFile));
+    }
+    return parse_ata_disks(files::read(sataDevFile).value_or(""));
+}
+
+int rated_max_temp(const std::string& identifier)
+{
+    yvk_systemCmd(text::format(
+        "localcli storage core device smart get -d %s | grep 'Rated Max Temp' > %s 2>/dev/null",
+        shell_quote(identifier).c_str(), sataSmartFile));
+    return parse_rated_max_temp(files::read(sataSmartFile).value_or(""));
+}
+
+SataDisk examine(const ListedDisk& listed, std::string_view paths)
+{
+    SataDisk disk = listed.disk;
+    disk.serialnum = text::trim(get_unit_sn(disk.sd_dev_name).value_or(""));
+    disk.ratedMaxTemp = rated_max_temp(listed.identifier);
+    disk.dstate = parse_path_state(paths, listed.identifier);
+    return disk;
+}
+
+} // namespace
+
+std::optional<PCIDevice> getSataHosts()
+{
+    for (const PCIDevice& function : getPciDeviceInfo(pci::class_storage))
+        if (function.slot == 0 && (function.subClassCode == pci::subclass_sata ||
+                                   function.subClassCode == pci::subclass_ide))
+            return function;
+    return std::nullopt;
+}
+
+void get_ide_data(bool esxi60U0wa)
+{
+    const std::vector<ListedDisk> disks = list_disks(esxi60U0wa);
+    if (disks.empty()) {
+        if (esxi60U0wa)
+            set_no_ide();
+        return;
+    }
+
+    // Without the paths every disk would lose its state, and be announced for it. The earlier
+    // records stand until a later turn can do better.
+    const std::string paths = files::read(sataPathFile).value_or("");
+    if (!is_path_listing(paths) && files::exists(sata_disk_file))
+        return;
+
+    std::string records;
+    for (const ListedDisk& listed : disks)
+        records += format_disk_record(examine(listed, paths));
+    if (!files::write(sata_disk_file, records))
+        return;
+    cleanup_files();
+    data_set::ide.publish();
+}

@@ -1,0 +1,147 @@
+#include "qvrScsi/data_access/controller.h"
+
+#include "common/pci/inventory.h"
+#include "common/util/text.h"
+#include "qvrScsi/data_access/storelib_client.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+using Addresses = std::vector<MR_PD_ADDRESS>;
+
+// A busy controller may turn a query down, which says nothing about its drives. So one failure
+// leaves them as they were; the second in a row is believed.
+bool is_first_failure(bool failed, bool& failed_last_time)
+{
+    return !std::exchange(failed_last_time, failed) && failed;
+}
+
+int model_code(const MR_CTRL_INFO& info)
+{
+    constexpr int own_subsystem = 0x022C;
+    constexpr int own_model = 14;
+    constexpr int generic_model = 2;
+    return info.pci.subVendorId == pci::vendor_zvx && info.pci.subDeviceId == own_subsystem
+               ? own_model
+               : generic_model;
+}
+
+void GetHBASlot(HbaInfo& hba)
+{
+    constexpr std::uint8_t unknown_slot = 255;
+    const auto slot = static_cast<std::uint8_t>(getPCISlotNum(hba.address.bus, hba.address.device));
+    hba.HWLocation = slot == unknown_slot ? "" : text::format("Slot %d", slot);
+}
+
+// Gives the number of drives that are present.
+std::optional<std::uint32_t> GetHBAInfo(HbaInfo& hba)
+{
+    const auto answer = GetCtrlInfoFunc(hba.Index);
+    const auto info = answer.value_or(MR_CTRL_INFO{});
+    const auto driver = GetDriverVersion(hba.Index).value_or(MR_DRV_DRIVER_VERSION{});
+    const auto place = GetPCIInfo(hba.Index).value_or(MR_DRV_PCI_INFORMATION{});
+
+    hba.address = {place.busNumber, place.deviceNumber, place.functionNumber};
+    GetHBASlot(hba);
+    hba.driverName = bytes::text(driver.driverName);
+    hba.driverVersion = bytes::text(driver.driverVersion);
+    hba.serialNo = bytes::text(info.serialNo);
+    hba.productName = bytes::text(info.productName);
+    hba.FWpackageVersion = bytes::text(info.packageVersion);
+    hba.BiosVersion = bytes::text(info.imageComponent[0].version);
+    hba.Model = model_code(info);
+
+    if (!answer)
+        return std::nullopt;
+    return info.pdDiskPresentCount;
+}
+
+std::optional<Addresses> list_drives(int ctrl, std::optional<std::uint32_t> driveCount)
+{
+    if (!driveCount)
+        return std::nullopt;
+    return *driveCount == 0 ? Addresses() : GetPDListFunc(ctrl);
+}
+
+const MR_PD_ADDRESS* FindPdinList(const Addresses& addresses, std::uint16_t enclDeviceId,
+                                  std::uint16_t deviceId)
+{
+    const bool is_the_enclosure = deviceId == enclDeviceId;
+    for (const MR_PD_ADDRESS& address : addresses)
+        if (address.enclDeviceId == enclDeviceId && address.deviceId == deviceId)
+            return is_the_enclosure ? nullptr : &address;
+    return nullptr;
+}
+
+PHYDRV& find_or_add_drive(SASHBA& hba, const MR_PD_ADDRESS& address)
+{
+    for (PHYDRV& drive : hba.drives)
+        if (drive.enclDeviceId == address.enclDeviceId && drive.deviceId == address.deviceId)
+            return drive;
+
+    PHYDRV& drive = hba.drives.emplace_back();
+    drive.Index = ++hba.NextIndex;
+    drive.enclDeviceId = address.enclDeviceId;
+    drive.deviceId = address.deviceId;
+    // There is no earlier answer to fall back on.
+    drive.went_unanswered = true;
+    return drive;
+}
+
+void refresh_drive(int ctrl, PHYDRV& drive, const STORBOX& box, const MR_PD_ADDRESS& address)
+{
+    const auto answer = GetPDInfo(ctrl, drive.deviceId);
+    if (is_first_failure(!answer, drive.went_unanswered))
+        return;
+
+    const auto info = answer.value_or(MR_PD_INFO{});
+    drive.drvLocationStr =
+        text::format("%s Box %d Bay %d", box.portName.c_str(), info.boxNumber, address.slotNumber);
+    drive.sasAddress = FormatSASAddr(address.sasAddr[0]);
+    UpdatePhyDrvData(drive, info, GetLDOfPD(ctrl, drive.deviceId) > 0);
+}
+
+// Gives the indexes of the drives that are present.
+std::set<int> GetDisksInfo(SASHBA& hba, const Addresses& addresses)
+{
+    std::set<int> present;
+    for (const STORBOX& box : hba.boxes) {
+        for (const std::uint16_t id : box.drive_ids()) {
+            if (const MR_PD_ADDRESS* address = FindPdinList(addresses, box.deviceId, id)) {
+                PHYDRV& drive = find_or_add_drive(hba, *address);
+                refresh_drive(hba.info.Index, drive, box, *address);
+                present.insert(drive.Index);
+            }
+        }
+    }
+    return present;
+}
+
+// A missing drive that no logical drive counts on is forgotten, but not before it was announced: a
+// request for the controller table can put a second refresh ahead of the drive table's next load.
+void UpdatePhyDrvList(std::vector<PHYDRV>& drives, const std::set<int>& present)
+{
+    std::erase_if(drives, [&](const PHYDRV& drive) {
+        return !present.contains(drive.Index) && drive.MemberLogDrv == Membership::non_member &&
+               drive.Status == missing_status(drive.Status) && drive.Status == drive.OldStatus;
+    });
+    for (PHYDRV& drive : drives)
+        if (!present.contains(drive.Index))
+            drive.Status = missing_status(drive.Status);
+}
+
+} // namespace
+
+void UpdateSasData(SASHBA& hba)
+{
+    const auto driveCount = GetHBAInfo(hba.info);
+    GetStorBoxInfo(hba.info.Index, hba.boxes);
+
+    const auto addresses = list_drives(hba.info.Index, driveCount);
+    if (is_first_failure(!addresses, hba.went_unanswered))
+        return;
+    UpdatePhyDrvList(hba.drives, GetDisksInfo(hba, addresses.value_or(Addresses())));
+    hba.info.OverallCondition = overall_condition(hba.drives);
+}

@@ -1,0 +1,32 @@
+// A SAS controller with its enclosures and drives, kept in step with the controller library.
+#pragma once
+
+#include "qvrScsi/data_access/drive.h"
+#include "qvrScsi/data_access/enclosure.h"
+#include "qvrScsi/data_access/listings.h"
+
+struct HbaInfo {
+    int Index = 0; // in the library's list
+    HbaAddress address;
+    std::string HWLocation;
+    int Model = 0;
+    std::string serialNo;
+    std::string productName;
+    std::string FWpackageVersion;
+    std::string BiosVersion;
+    std::string driverName;
+    std::string driverVersion;
+    Condition OverallCondition = Condition::ok;
+};
+
+struct SASHBA {
+    HbaInfo info;
+    std::string OS_HBA_UID;
+    std::vector<STORBOX> boxes;
+    std::vector<PHYDRV> drives; // by rising index
+    int NextIndex = 0;          // the last drive index given out
+    // The library could not list its drives at the last refresh.
+    bool went_unanswered = false;
+};
+
+void UpdateSasData(SASHBA& hba);
