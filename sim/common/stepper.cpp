@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 namespace sim {
 namespace {
@@ -62,19 +63,35 @@ Rest read_deadlines(const std::vector<Process>& processes)
     return rest;
 }
 
+std::vector<pid_t> pids_of(const std::vector<Process>& processes)
+{
+    std::vector<pid_t> pids;
+    std::ranges::transform(processes, std::back_inserter(pids), &Process::pid);
+    return pids;
+}
+
 // One scan could miss work that is handed from a process not yet seen to one already seen. Two
 // alike, down to the counts of context switches, show that nobody ran in between.
+//
+// Patience runs out only while the same processes go on: a command that starts or ends is
+// progress, however long a loaded machine takes over a long chain of them.
 Rest wait_for_rest()
 {
-    const Duration patience = real_time() + 60s;
+    constexpr Duration patience = 60s;
+    Duration give_up = real_time() + patience;
+    std::vector<pid_t> seen;
     for (Duration nap = 20us;; nap = std::min<Duration>(nap * 2, 1ms)) {
         const std::vector<Process> processes = other_processes();
+        if (std::vector<pid_t> pids = pids_of(processes); pids != seen) {
+            seen = std::move(pids);
+            give_up = real_time() + patience;
+        }
         const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
         if (busy == processes.end()) {
             const Rest rest = read_deadlines(processes);
             if (other_processes() == processes)
                 return rest;
-        } else if (real_time() > patience) {
+        } else if (real_time() > give_up) {
             std::fprintf(stderr, "sim: %s[%d] never comes to rest\n", busy->name.c_str(),
                          busy->pid);
             ::_exit(1);

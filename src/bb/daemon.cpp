@@ -157,6 +157,9 @@ void record_until_stopped()
     log_start_records();
     for (auto pause = turn_length; sleep_while_running(pause);) {
         const bool disabled = BB_GET_KRY_DISABLED();
+        // The pause after a reset, inside that query, ends early on a stop request.
+        if (!yvk_running)
+            break;
         if (!disabled)
             take_turn();
         pause = disabled ? idle_length : turn_length;
