@@ -167,10 +167,17 @@ TEST(Iscsi, HostWithoutAdaptersHasOnlyTheScalars)
 TEST(IscsiListings, AdapterNamesAreComparedWhole)
 {
     const auto hbas = getiScsiHbaData("4\nAdapter  Description\n---\nvmhba3   A\nvmhba33  B\n");
-    const auto found =
-        getiScsiPortals("4\n\n\nvmhba33 t 10.0.0.1\nvmhba333 t ::1\nunannounced\n", hbas);
+    const auto found = getiScsiPortals(
+        "4\n\n\nvmhba33 t 10.0.0.1 3260 1\nvmhba333 t ::1 3260 1\nunannounced\n", hbas);
     EXPECT_THAT(found, ElementsAre(testing::Field(&iSCSIPortal::HbaIndex, 2),
                                    testing::Field(&iSCSIPortal::HbaIndex, 0)));
+
+    // Served portals stay, so what does not read as one is none; the others keep their places.
+    const auto some = getiScsiPortals(
+        "5\n\n\n\x8f\x01 \xff\nvmhba3 t 10.0.0.2 x 1\nvmhba3 t 10.0.0.3 3260 1\n", hbas);
+    EXPECT_THAT(some,
+                ElementsAre(testing::AllOf(testing::Field(&iSCSIPortal::Index, 3),
+                                           testing::Field(&iSCSIPortal::address, "10.0.0.3"))));
 
     const std::string rest(10, '\n');
     const std::string details =

@@ -220,13 +220,27 @@ std::string getiScsiHbaVendor(std::string_view details, std::string_view HBAName
     return text::cut(vendor, description_width);
 }
 
+// Adapter, target, address, port and portal group tag. Portal rows stay once served, so a line
+// that is not one of these is no portal.
+bool is_portal_line(std::string_view row)
+{
+    constexpr std::size_t port = 3;
+    constexpr std::size_t group_tag = 4;
+    return !text::word(row, 2).empty() && text::whole_number(text::word(row, port)) &&
+           text::whole_number(text::word(row, group_tag));
+}
+
 std::vector<iSCSIPortal> getiScsiPortals(std::string_view listing, std::span<const iSCSIHBA> hbas)
 {
     std::vector<iSCSIPortal> portals;
+    std::uint32_t position = 0;
     for (const std::string_view row : table_rows(listing)) {
+        ++position;
+        if (!is_portal_line(row))
+            continue;
         iSCSIPortal& portal = portals.emplace_back();
         portal.HbaIndex = getHbaIndex(hbas, text::word(row));
-        portal.Index = portals.size();
+        portal.Index = position;
         portal.address = text::cut(text::word(row, 2), text_width);
         portal.addrType = address_type(portal.address);
     }
