@@ -20,7 +20,8 @@ const char* field(const std::string& status, const char* label)
 // One that vanishes under our hands comes back in no known state, and so is not at rest.
 Process look_at(pid_t pid)
 {
-    const std::string status = read_file("/proc/" + std::to_string(pid) + "/status").value_or("");
+    const std::string folder = "/proc/" + std::to_string(pid);
+    const std::string status = read_file(folder + "/status").value_or("");
     const char* name = field(status, "Name:\t");
     return {
         .pid = pid,
@@ -28,6 +29,7 @@ Process look_at(pid_t pid)
         .state = *field(status, "\nState:\t"),
         .context_switches = std::atol(field(status, "\nvoluntary_ctxt_switches:")) +
                             std::atol(field(status, "\nnonvoluntary_ctxt_switches:")),
+        .cpu_nanoseconds = std::atoll(read_file(folder + "/schedstat").value_or("").c_str()),
     };
 }
 

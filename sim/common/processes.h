@@ -13,6 +13,8 @@ struct Process {
     std::string name;
     char state = 'X';
     long context_switches = 0;
+    // Processor time that it has had, from /proc/PID/schedstat.
+    long long cpu_nanoseconds = 0;
 
     bool sleeping() const { return state == 'S'; }
     bool ended() const { return state == 'Z'; }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 namespace sim {
 namespace {
@@ -73,13 +74,16 @@ std::vector<pid_t> pids_of(const std::vector<Process>& processes)
 // One scan could miss work that is handed from a process not yet seen to one already seen. Two
 // alike, down to the counts of context switches, show that nobody ran in between.
 //
-// Patience runs out only while the same processes go on: a command that starts or ends is
-// progress, however long a loaded machine takes over a long chain of them.
+// A process that spins is told from one that a loaded machine keeps waiting by the processor time
+// that it takes. Real time runs out only while the same processes go on: a command that starts or
+// ends is progress, however long a long chain of them takes.
 Rest wait_for_rest()
 {
-    constexpr Duration patience = 60s;
+    constexpr Duration most_work = 30s;
+    constexpr Duration patience = 5min;
     Duration give_up = real_time() + patience;
     std::vector<pid_t> seen;
+    std::map<pid_t, long long> busy_from; // processor time when it was first seen busy
     for (Duration nap = 20us;; nap = std::min<Duration>(nap * 2, 1ms)) {
         const std::vector<Process> processes = other_processes();
         if (std::vector<pid_t> pids = pids_of(processes); pids != seen) {
@@ -91,10 +95,16 @@ Rest wait_for_rest()
             const Rest rest = read_deadlines(processes);
             if (other_processes() == processes)
                 return rest;
-        } else if (real_time() > give_up) {
-            std::fprintf(stderr, "sim: %s[%d] never comes to rest\n", busy->name.c_str(),
-                         busy->pid);
-            ::_exit(1);
+        } else {
+            const long long from =
+                busy_from.try_emplace(busy->pid, busy->cpu_nanoseconds).first->second;
+            const bool spins =
+                busy->cpu_nanoseconds - from > std::chrono::nanoseconds(most_work).count();
+            if (spins || real_time() > give_up) {
+                std::fprintf(stderr, "sim: %s[%d] never comes to rest\n", busy->name.c_str(),
+                             busy->pid);
+                ::_exit(1);
+            }
         }
         real_sleep(nap);
     }
