@@ -33,6 +33,23 @@ HealthLog start_recording()
     return next_pass();
 }
 
+// "1 2 3:10": each code descriptor, with the number of field descriptors sent behind it.
+std::string fields_after_each_code(const HealthLog& log)
+{
+    std::vector<std::pair<std::string, int>> codes;
+    for (const std::string& line : log.lines) {
+        if (line.starts_with("code "))
+            codes.emplace_back(text::before(text::after(line, " "), ":"), 0);
+        else if (line.starts_with("field ") && !codes.empty())
+            ++codes.back().second;
+    }
+    std::string upload;
+    for (const auto& [code, fields] : codes)
+        upload +=
+            (upload.empty() ? "" : " ") + code + (fields == 0 ? "" : ":" + std::to_string(fields));
+    return upload;
+}
+
 HealthLog during(std::chrono::seconds time)
 {
     host::advance(time);
@@ -70,6 +87,15 @@ TEST(HealthLog, DescribesItsRecordsAndThenTheHost)
                  "12: Memory Usage [24 08 01]", "22: OS Logical Disk Usage [04 00 01]",
                  "13: Processor Usage [24 04 01]", "15: NIC Link [02 00 01]"}));
     EXPECT_EQ(log.all("field ").size(), 82u);
+    EXPECT_EQ(
+        fields_after_each_code(log),
+        "1 2 3:10 21:5 5:6 16:6 6:6 7:5 18:5 19:4 20:4 8:6 9:6 10:4 11:5 12:4 22:2 13:2 15:2");
+    EXPECT_EQ(log.all("field 3."),
+              (Strings{"0: Type [25 01 01]", "1: Vendor [25 01 01]", "2: Bits [25 02 01]",
+                       "3: Major Version [25 02 01]", "4: Minor Version [25 02 01]",
+                       "5: Build Number [25 02 01]", "6: Patch Number [25 02 01]",
+                       "7: Service Pack [25 02 01]", "8: OS Name [15 00 01]",
+                       "9: OS Version [15 00 01]"}));
     EXPECT_EQ(log.all("field 15."), (Strings{"0: Interface [22 04 01]", "1: Flags [62 02 01]"}));
 
     EXPECT_EQ(log.all("record OS Info, "),

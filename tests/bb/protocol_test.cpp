@@ -116,7 +116,9 @@ TEST(HealthLogMessages, HaveTheirFieldsInPlace)
     for (const auto& [edits, result] : {std::pair{"28:01", 9},
                                         {"32:01", 9},
                                         {"24:01 36:01 40:01 44:01 48:01 52:01", 0},
-                                        {"size:12", 0}}) {
+                                        {"size:12", 0},
+                                        // the driver may hand over a packet of the largest size
+                                        {"size:4096", 0}}) {
         mp::spoil_replies(1, edits);
         EXPECT_EQ(bb_disabled(answer), result) << edits;
     }
