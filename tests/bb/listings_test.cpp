@@ -1,5 +1,6 @@
 #include "bb/inventory_records.h"
 #include "bb/listings.h"
+#include "bb/system_command.h"
 #include "bb/volumes.h"
 #include "common/util/bytes.h"
 #include "common/util/files.h"
@@ -17,6 +18,19 @@ void create_stamped(const std::string& path)
 {
     host::write(path, "");
     ASSERT_EQ(host::run("touch -d '" + stamp + "' " + path).status, 0);
+}
+
+TEST(HealthLogListings, ACommandWritesIntoAPrivateFileOfItsOwn)
+{
+    const auto output = SystemCommand("sh -c 'readlink /proc/self/fd/1; "
+                                      "stat -L -c %a /proc/self/fd/1; echo discarded >&2'");
+    ASSERT_TRUE(output);
+    text::Lines lines(*output);
+    const std::string file(lines.line());
+    EXPECT_TRUE(file.starts_with("/tmp/bb") && file.ends_with(".tmp") && file.size() == 17) << file;
+    EXPECT_EQ(lines.line(), "600");
+    EXPECT_TRUE(lines.line().empty());
+    EXPECT_FALSE(files::exists(file));
 }
 
 TEST(HealthLogListings, DriversAreListedSafelyAndLoggedWithTheirBlanks)
