@@ -1,6 +1,6 @@
 JOBS ?= $(shell nproc)
 
-.PHONY: build test lint format clean packages
+.PHONY: build test demo lint format clean packages
 
 build: packages
 	cmake --preset release --log-level=WARNING
@@ -11,6 +11,11 @@ test: packages
 	cmake --preset test --log-level=WARNING
 	cmake --build build/test -j $(JOBS)
 	ctest --test-dir build/test -j $(JOBS) --output-on-failure $(if $(ONLY),-R '$(ONLY)')
+
+# Shows the stand-in host at work. YVK_BUILD=build/test shows the programs that `make test` built
+# instead of building the optimised ones.
+demo: $(if $(YVK_BUILD),packages,build)
+	@YVK_BUILD='$(or $(YVK_BUILD),build)' scripts/demo
 
 # ONLY=REGEX gives clang-tidy the files whose paths match.
 lint: packages
