@@ -149,8 +149,10 @@ TEST(Iscsi, FailingCommandsChangeNothing)
     host::start();
     host::script(list_connections, "exit 1");
     EXPECT_EQ(poll().names(), "");
-    for (const char* command : {list_adapters, list_portals, list_sessions})
-        host::script(command, "exit 1");
+    // Without its adapters the set is no news, though the other commands said that none is left.
+    host::script(list_adapters, "exit 1");
+    for (const char* command : {list_portals, list_sessions, list_connections})
+        host::script(command, "true");
     EXPECT_EQ(poll().names(), "");
     EXPECT_EQ(indexes(sessions), "1.1.1 1.1.2 2.1.3");
     EXPECT_EQ(indexes(connections), "1.1.1.1 1.1.2.2 2.1.3.3");
