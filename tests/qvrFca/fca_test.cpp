@@ -37,6 +37,7 @@ TEST(FibreChannel, ServesEveryColumn)
 {
     host::remove("/sys/bus/pci/drivers/lpfc/0000:af:00.0");
     host::run("cd /sys/bus/pci/drivers/lpfc && mv 0000:86:00.0 0002:86:00.0 && rm -r 0000:86:00.1");
+    host::set("fc/board0", "function", 1);
     EXPECT_EQ(host::start(), "coldStart");
     EXPECT_THAT(snmp::below(snmp::enterprise("16.1")),
                 ContainerEq(snmp::Varbinds{{"1.0", "int 1"}, {"2.0", "int 34"}, {"3.0", "int 2"}}));
@@ -47,7 +48,7 @@ TEST(FibreChannel, ServesEveryColumn)
         {1, "int 2"}, {2, "int 4"}, {3, "int 71"}, {4, "int 2"}, {5, "int 2"},
         {6, "'20007a0400008600'"}, {7, "''"}, {8, "int 2"}, {9, "''"}, {10, "'FO16 A0417'"},
         {11, "'Slot 4'"}, {12, "'10007a0400008601'"}, {13, "'12.4.270.3'"}, {14, "'12.4.262.0'"},
-        {15, "'0002:86:00.0'"}}));
+        {15, "'0002:86:00.1'"}}));
     // Not the maker's, not in the SMBIOS firmware table, and now not in sysfs.
     EXPECT_THAT(snmp::row(ports, "3"), ContainerEq(snmp::Row{
         {1, "int 3"}, {2, "int 5"}, {3, "int 18"}, {4, "int 2"}, {5, "int 2"},
@@ -120,6 +121,8 @@ TEST(FibreChannel, SoftwareFcoePutsTheLoadingOff)
     host::start();
     host::advance(100s);
     EXPECT_THAT(column(1), IsEmpty());
+    // The name that the controller library's loading gave it stands until the libraries load.
+    EXPECT_EQ(host::pids("yvkd-sas").size(), 1U);
     EXPECT_EQ(events_of_next_check().names(), "");
     EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 2"));
     EXPECT_EQ(host::pids("yvkd").size(), 1U);
