@@ -42,6 +42,22 @@ void SendNVMeTrap(const Change& change, const Row& disk)
         send({1, 2, 3, 9, 10, 11});
 }
 
+// Both temperatures are held against the threshold of this reading. A temperature that was never
+// read counts as 0.
+std::optional<Notification> temperature_change(const Row& old, const Row& disk)
+{
+    if (!disk.health || !disk.threshold_temp)
+        return std::nullopt;
+    const int threshold = *disk.threshold_temp;
+    const int before = old.health ? old.health->temp : 0;
+    const int now = disk.health->temp;
+    if (threshold < now && before <= threshold)
+        return temperature_failed;
+    if (threshold < before && now <= threshold)
+        return temperature_ok;
+    return std::nullopt;
+}
+
 // A new disk is compared with a healthy one, so that trouble found at start is notified too.
 std::vector<Change> compare(const mib::Rows<Row>& before, const mib::Rows<Row>& after)
 {
@@ -53,8 +69,8 @@ std::vector<Change> compare(const mib::Rows<Row>& before, const mib::Rows<Row>& 
         const Row& old = before.contains(instance) ? before.at(instance) : healthy;
         if (disk.status() != old.status())
             changes.push_back({condition_changed, instance});
-        if (disk.overheated() != old.overheated())
-            changes.push_back({disk.overheated() ? temperature_failed : temperature_ok, instance});
+        if (const auto temperature = temperature_change(old, disk))
+            changes.push_back({*temperature, instance});
         if (disk.wearStatus() != old.wearStatus())
             changes.push_back({wear_changed, instance});
     }

@@ -126,6 +126,10 @@ TEST(NvmeTable, NotifiesHeatOnceEachWay)
     events = after("temperature", "79");
     EXPECT_EQ(events.names(), "change QVRSTDEQ, 1017, 1016");
     EXPECT_EQ(events.varbinds(1016), varbinds(8, {{9, "int 79"}, {10, "int 79"}}));
+
+    // A new threshold changes the condition, but no temperature has risen or fallen across it.
+    EXPECT_EQ(after("threshold", "70").names(), "change QVRSTDEQ, 1017");
+    EXPECT_EQ(after("threshold", "79").names(), "change QVRSTDEQ, 1017");
 }
 
 TEST(NvmeTable, NotifiesWear)
