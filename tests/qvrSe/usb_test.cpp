@@ -203,6 +203,17 @@ TEST(UsbTable, NotifiesEachEventOnceEvenAcrossARestart)
     EXPECT_EQ(events.varbinds(1013), varbinds("int 8", {}));
 }
 
+TEST(UsbTable, FollowsTheLogAgainAfterACopyHasFailed)
+{
+    host::start();
+    const std::string log = host::read(log_lun);
+    host::remove(log_lun);
+    host::advance(5min);
+    host::write(log_lun, log + event(1, "Redundancy lost, active card SD0"));
+    host::advance(5min);
+    EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
+}
+
 TEST(UsbTable, IsEmptyWithoutTheKit)
 {
     host::edit(device_list, "Vorlane", "Other");
