@@ -49,6 +49,18 @@ TEST(NvmeBay, IsOneLessThanTheDescribedNumber)
     EXPECT_EQ(parse_nvme_bay("Slot 7"), 0);
 }
 
+TEST(NvmeIdentity, TakesEachFieldFromItsOwnBytes)
+{
+    // Serial number (20 bytes at 4), model number (40 at 24), firmware revision (8 at 64).
+    std::string controller(4096, '\0');
+    const std::string model(40, 'M');
+    controller.replace(4, 20, "S4KN0M1002310042    ");
+    controller.replace(24, 40, model);
+    controller.replace(64, 9, "K1.07   \x06");
+    EXPECT_THAT(parse_nvme_controller(bytes::of_text(controller)),
+                testing::FieldsAre(model, "S4KN0M1002310042", "K1.07"));
+}
+
 TEST(NvmeAdmin, CommandsHaveTheStandardsLayoutAndItsStatuses)
 {
     const auto adapters = Nvme_GetAdapterList().value();
