@@ -50,11 +50,22 @@ struct [[gnu::packed]] NicMgmtProperties {
     NicMgmtAdvLinkModes advLinkModesInfo;
     NicMgmtWakeonOptions wakeOnOptionsInfo;
 };
+static_assert(sizeof(NicMgmtNameList) == 16);
 static_assert(sizeof(NicMgmtProperties) == 2393);
+static_assert(offsetof(NicMgmtProperties, cableType) == 256);
 static_assert(offsetof(NicMgmtProperties, linkStatus) == 512);
 static_assert(offsetof(NicMgmtProperties, duplexSetting) == 768);
 static_assert(offsetof(NicMgmtProperties, macAddress) == 1024);
+static_assert(offsetof(NicMgmtProperties, virtualAddress) == 1280);
+static_assert(offsetof(NicMgmtProperties, adminStatus) == 1536);
+static_assert(offsetof(NicMgmtProperties, pciAddress) == 1792);
+static_assert(offsetof(NicMgmtProperties, description) == 2048);
+static_assert(offsetof(NicMgmtProperties, phyAddress) == 2304);
 static_assert(offsetof(NicMgmtProperties, linkSpeed) == 2312);
+static_assert(offsetof(NicMgmtProperties, mtu) == 2320);
+static_assert(offsetof(NicMgmtProperties, currentMessageLevel) == 2328);
+static_assert(offsetof(NicMgmtProperties, supportsAutoNegotiation) == 2336);
+static_assert(offsetof(NicMgmtProperties, pauseTxStatus) == 2344);
 static_assert(offsetof(NicMgmtProperties, supportedPortsInfo) == 2345);
 static_assert(offsetof(NicMgmtProperties, advLinkModesInfo) == 2361);
 static_assert(offsetof(NicMgmtProperties, wakeOnOptionsInfo) == 2377);
@@ -85,6 +96,10 @@ struct NicMgmtStats {
     std::uint64_t txWindowErrors;
 };
 static_assert(sizeof(NicMgmtStats) == 184);
+static_assert(offsetof(NicMgmtStats, bytesRx) == 16);
+static_assert(offsetof(NicMgmtStats, errorsRx) == 80);
+static_assert(offsetof(NicMgmtStats, rxFrameErrors) == 112);
+static_assert(offsetof(NicMgmtStats, errorsTx) == 136);
 
 struct NicMgmtDriverInfo {
     char driverName[128];
@@ -94,6 +109,8 @@ struct NicMgmtDriverInfo {
 };
 static_assert(sizeof(NicMgmtDriverInfo) == 512);
 static_assert(offsetof(NicMgmtDriverInfo, fwVersion) == 128);
+static_assert(offsetof(NicMgmtDriverInfo, version) == 256);
+static_assert(offsetof(NicMgmtDriverInfo, busInfo) == 384);
 
 // The library takes the NIC's name as a field of this many characters.
 inline constexpr std::size_t NICMGMT_NAME_LENGTH = 16;
