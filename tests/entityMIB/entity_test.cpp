@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <ostream>
+
 using snmp::Row;
 using testing::ContainerEq;
 using testing::HasSubstr;
@@ -57,6 +60,21 @@ TEST(HostAgent, ItsAddressIsTheManagementInterfacesBestOne)
         EXPECT_EQ(agent.over_ipv6, test.over_ipv6);
         EXPECT_THAT(agent.entLogicalDescr, testing::EndsWith(test.over_ipv6 ? "IPv6" : "IPv4"));
     }
+}
+
+// The settings are read again only when the agent's file has changed; the script's part always.
+TEST(HostAgent, UnchangedSettingsKeepTheirValuesButTheAddressIsNew)
+{
+    entmiblog_str agent = agent_with_addresses("vmk0 192.0.2.20\n", "");
+    host::edit(settings, "<string>public</string>", "<string>other</string>");
+    host::edit(settings, "true", "false");
+    host::write(host::listing("localcli network ip interface ipv4 get"),
+                "Name\n----\nvmk0 192.0.2.99\n");
+    ASSERT_TRUE(read_host_agent(
+        host::read(settings) + host::run("python /opt/yvk/intf-mgmt.py").out, false, agent));
+    EXPECT_TRUE(agent.snmpEnabled);
+    EXPECT_EQ(agent.entLogicalCommunity, "public");
+    EXPECT_EQ(agent.entLogicalTAddress, "192.0.2.99");
 }
 
 TEST(HostAgent, WithoutUsersItHasNoEngine)
@@ -115,14 +133,37 @@ TEST(EntityTables, TheLogicalRowGoesWithTheAgentEvenWhenAnOlderListingWasWaiting
     EXPECT_THAT(logical_row_after_two_loads(), IsEmpty());
 }
 
-TEST(EntityTables, TheLogicalRowRecoversFromAWrongListing)
+// What becomes of the listing that the start-up pass left, before the first load takes it.
+struct SpoiledListing {
+    const char* name;
+    std::function<void()> spoil;
+    const char* logged;
+};
+
+const SpoiledListing spoiled_listings[] = {
+    {"WithAWrongFirstLine", [] { host::write("/tmp/yvk-ent.txt", "Error: no memory\n"); },
+     "Unexpected contents in /tmp/yvk-ent.txt file.  get_entlogdata() Failed."},
+    {"ThatCannotBeRead", [] { host::remove("/tmp/yvk-ent.txt"); },
+     "netsnmp_arch_entityLogical_container_load(): Unable to open file /tmp/yvk-ent.txt"},
+};
+
+// Or the tests' names would end in a dump of pointers.
+void PrintTo(const SpoiledListing& listing, std::ostream* out)
 {
-    const std::string good = host::read(settings);
-    host::write(settings, "Error: no memory\n");
-    host::start();
-    host::write(settings, good);
-    EXPECT_EQ(logical_row_after_two_loads().at(4), "'public'");
-    EXPECT_THAT(host::syslog(), HasSubstr("Unexpected contents in /tmp/yvk-ent.txt file."));
+    *out << listing.name;
 }
+
+struct TheLogicalRowRecoversFromAListing : testing::TestWithParam<SpoiledListing> {};
+
+TEST_P(TheLogicalRowRecoversFromAListing, ThatIsLoggedAndConsumed)
+{
+    host::start();
+    GetParam().spoil();
+    EXPECT_EQ(logical_row_after_two_loads().at(4), "'public'");
+    EXPECT_THAT(host::syslog(), HasSubstr(GetParam().logged));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TheLogicalRowRecoversFromAListing, testing::ValuesIn(spoiled_listings),
+                         [](const auto& test) { return test.param.name; });
 
 } // namespace
