@@ -69,6 +69,9 @@ TEST(Processes, TheCommandStandsUnderItsHeading)
                             FieldsAre(3, 2, "init", "/bin/init", ""),
                             FieldsAre(4, 4, "short", "", "")));
     EXPECT_FALSE(parse_processes("ps: not found\n1 1 sh\n"));
+    // Without the heading's column the command line is the whole line.
+    EXPECT_THAT(parse_processes("WID CID Name\n7 7 sh -c x\n").value(),
+                ElementsAre(FieldsAre(7, 7, "sh", "7", "7 sh -c x")));
 }
 
 TEST(Bundles, AreSelectedByVendorModuleAndFamily)
