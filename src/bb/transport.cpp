@@ -9,15 +9,14 @@ namespace {
 // Channel 0 is left to the short accesses.
 constexpr int lowest_channel = 1;
 constexpr auto pause_without_channel = 30s;
-constexpr auto pause_after_reset = 90s;
 
 Fd bb_fd;
 void (*reset_handler)() = nullptr;
 
 bool init_bb()
 {
-    for (int number = highest_channel; !bb_fd && number >= lowest_channel; --number)
-        bb_fd = open_channel(number);
+    if (!bb_fd)
+        bb_fd = open_lasting_channel(lowest_channel).fd;
     if (!bb_fd)
         sleep_while_running(pause_without_channel);
     return static_cast<bool>(bb_fd);
@@ -25,9 +24,9 @@ bool init_bb()
 
 bool bb_check_Mox_reset(int error)
 {
-    if (error != ENODEV)
+    if (!is_reset(error))
         return false;
-    sleep_while_running(pause_after_reset);
+    sleep_while_running(reset_pause);
     return true;
 }
 

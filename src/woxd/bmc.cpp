@@ -55,12 +55,11 @@ bool Bmc::bmc_init()
     if (bmc_fd_)
         return true;
 
-    for (int number = highest_channel; number >= 0 && !bmc_fd_; --number) {
-        bmc_fd_ = open_channel(number);
-        if (bmc_fd_)
-            debuglog("Opened Mox [%s] fd [%d]\n", channel_path(number).c_str(), bmc_fd_.get());
-    }
-    if (!bmc_fd_)
+    LastingChannel channel = open_lasting_channel(0);
+    bmc_fd_ = std::move(channel.fd);
+    if (bmc_fd_)
+        debuglog("Opened Mox [%s] fd [%d]\n", channel_path(channel.number).c_str(), bmc_fd_.get());
+    else
         woxlog(LOG_ERR, "Failed: no available ZV Mox channels\n");
     std::this_thread::sleep_for(1ms);
     return static_cast<bool>(bmc_fd_);

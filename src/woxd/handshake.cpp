@@ -14,7 +14,6 @@ namespace {
 
 constexpr int polls_for_a_reply = 3;
 constexpr std::chrono::milliseconds poll_timeout = 10s;
-constexpr std::chrono::seconds reset_duration = 90s;
 
 enum class Verdict { accepted, refused, not_the_reply };
 
@@ -54,10 +53,10 @@ constexpr Exchange reverse_connect{
 void check_Mox_reset(int errcode)
 {
     debuglog("check_Mox_reset\n");
-    if (errcode != ENODEV)
+    if (!is_reset(errcode))
         return;
     woxlog(LOG_INFO, "Detected Mox Reset.\n");
-    std::this_thread::sleep_for(reset_duration);
+    std::this_thread::sleep_for(reset_pause);
 }
 
 struct Sent {

@@ -31,6 +31,14 @@ Fd openMP()
     return {};
 }
 
+LastingChannel open_lasting_channel(int lowest)
+{
+    for (int number = highest_channel; number >= lowest; --number)
+        if (Fd channel = open_channel(number))
+            return {std::move(channel), number};
+    return {};
+}
+
 ssize_t zvmox_write(const Fd& channel, ByteView packet)
 {
     return ::write(channel.get(), packet.data(), packet.size());

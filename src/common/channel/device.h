@@ -6,6 +6,8 @@
 #include "common/util/bytes.h"
 #include "common/util/fd.h"
 
+#include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,21 @@ std::string channel_path(int number);
 Fd open_channel(int number);
 // The lowest free device.
 Fd openMP();
+
+struct LastingChannel {
+    Fd fd;
+    int number = -1;
+};
+// The highest free device from highest_channel down to `lowest`.
+LastingChannel open_lasting_channel(int lowest);
+
+// A reset of the management processor takes its devices away for a while: a call on one then
+// fails with ENODEV, and the processor is back after reset_pause.
+inline bool is_reset(int error)
+{
+    return error == ENODEV;
+}
+inline constexpr std::chrono::seconds reset_pause{90};
 
 // Sends one packet. Returns the number of bytes taken, or -1 with errno set.
 ssize_t zvmox_write(const Fd& channel, ByteView packet);
