@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int backlog = 5;
-constexpr std::chrono::milliseconds poll_timeout = 10s;
+// The relay's poll only sleeps this long; nothing is done when it ends without an event.
+constexpr std::chrono::milliseconds wake_up_period = 10s;
 constexpr short hang_up = POLLHUP | POLLERR | POLLNVAL;
 
 // One connection and its channel. The steps return false when the relay is to end.
@@ -49,7 +49,7 @@ void Relay::run()
     for (;;) {
         std::array<pollfd, 2> entries{
             {{connection_.get(), POLLIN, 0}, {bmc_.fd().get(), POLLIN, 0}}};
-        const int ready = ::poll(entries.data(), entries.size(), poll_timeout.count());
+        const int ready = ::poll(entries.data(), entries.size(), wake_up_period.count());
         if (ready >= 0) {
             if (!serve(entries[0], entries[1]))
                 break;
@@ -152,22 +152,11 @@ bool Relay::proxy_bmc()
     return errno == EPIPE && unix_socket::hung_up(connection_);
 }
 
-[[noreturn]] void fail(const char* call)
-{
-    std::perror(call);
-    std::exit(EXIT_FAILURE);
-}
-
 Fd listen_as_master()
 {
-    Fd listener = unix_socket::create();
-    if (!listener)
-        fail("socket");
-    if (!unix_socket::bind(listener, agentx::master_socket))
-        fail("bind");
-    if (::listen(listener.get(), backlog) != 0)
-        fail("listen");
-    return listener;
+    unix_socket::Listener listener = unix_socket::listen(agentx::master_socket);
+    require(static_cast<bool>(listener.socket), [&] { std::perror(listener.failed_call); });
+    return std::move(listener.socket);
 }
 
 } // namespace

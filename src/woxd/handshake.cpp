@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int polls_for_a_reply = 3;
-constexpr std::chrono::milliseconds poll_timeout = 10s;
+constexpr std::chrono::milliseconds reply_poll_timeout = 10s;
 
 enum class Verdict { accepted, refused, not_the_reply };
 
@@ -84,7 +84,7 @@ bool await_reply(const Bmc& bmc, const Exchange& exchange,
         if (exchange.waiting_text)
             debuglog("%s\n", exchange.waiting_text);
         pollfd entry{.fd = bmc.fd().get(), .events = POLLIN, .revents = 0};
-        const int ready = ::poll(&entry, 1, poll_timeout.count());
+        const int ready = ::poll(&entry, 1, reply_poll_timeout.count());
         if (ready == 0 && exchange.function)
             debuglog("%s: got timeout. retries = [%d]\n", exchange.function, polls_left - 1);
         if (ready == 0 && polls_left == 1) {

@@ -1,9 +1,12 @@
-// woxd's syslog lines, and the debug output that marker files under /tmp switch on.
+// woxd's syslog lines, the debug output that marker files under /tmp switch on, and the end of a
+// process that cannot go on.
 #pragma once
 
 #include "common/util/bytes.h"
 
 #include <syslog.h>
+
+#include <cstdlib>
 
 // From here on the process logs as "woxd_rev" instead of "woxd".
 void log_as_reverse_instance();
@@ -26,3 +29,13 @@ bool debug_wrdx();
 
 // With /tmp/agentx.text as well: `heading`, then the PDU that `data` begins with.
 void dump_agentx(ByteView data, const char* heading);
+
+// Unless `success`, has `complain` say why and ends the process with failure.
+template <class Complaint>
+void require(bool success, const Complaint& complain)
+{
+    if (success)
+        return;
+    complain();
+    std::exit(EXIT_FAILURE);
+}

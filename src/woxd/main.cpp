@@ -36,12 +36,10 @@ void make_socket_directory()
         ::mkdir((std::string("/var/") + target.data()).c_str(), S_IRWXU);
 }
 
-void require(bool success, const char* step)
+// The complaint about a step of the detach.
+auto failure_of(const char* step)
 {
-    if (success)
-        return;
-    woxlog(LOG_ERR, "%s failed (errno %d) in woxd()\n", step, errno);
-    std::exit(EXIT_FAILURE);
+    return [step] { woxlog(LOG_ERR, "%s failed (errno %d) in woxd()\n", step, errno); };
 }
 
 // Runs `daemon` in a grandchild without terminal; returns whether the first child came to be.
@@ -54,12 +52,12 @@ bool detach(const std::function<void()>& daemon)
         if (grandchild != 0)
             return;
 
-        require(::chdir("/") == 0, "chdir to '/'");
+        require(::chdir("/") == 0, failure_of("chdir to '/'"));
         for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             ::close(stream);
         const int nowhere = ::open("/dev/null", O_RDWR);
-        require(::dup(nowhere) >= 0, "dupe of stdin to stdout");
-        require(::dup(nowhere) >= 0, "dupe of stdin to stderr");
+        require(::dup(nowhere) >= 0, failure_of("dupe of stdin to stdout"));
+        require(::dup(nowhere) >= 0, failure_of("dupe of stdin to stderr"));
         daemon();
     });
     if (child < 0)

@@ -7,6 +7,9 @@
 namespace unix_socket {
 namespace {
 
+// Connections waiting to be accepted. yvkd is the only peer of our listeners.
+constexpr int backlog = 5;
+
 bool call_with_address(int (*call)(int, const sockaddr*, socklen_t), const Fd& socket,
                        std::string_view path)
 {
@@ -37,6 +40,18 @@ bool bind(const Fd& socket, const std::string& path)
 Fd accept(const Fd& listener)
 {
     return Fd(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+Listener listen(const std::string& path)
+{
+    Fd socket = create();
+    if (!socket)
+        return {{}, "socket"};
+    if (!bind(socket, path))
+        return {{}, "bind"};
+    if (::listen(socket.get(), backlog) != 0)
+        return {{}, "listen"};
+    return {std::move(socket)};
 }
 
 bool send_all(int socket, ByteView data)

@@ -14,6 +14,14 @@ bool connect(const Fd& socket, std::string_view path);
 bool bind(const Fd& socket, const std::string& path);
 Fd accept(const Fd& listener);
 
+struct Listener {
+    Fd socket;
+    const char* failed_call = nullptr; // "socket", "bind" or "listen" when there is no socket
+};
+// A socket that listens at `path`, in place of whatever an earlier listener left there. When it
+// fails, errno says why.
+Listener listen(const std::string& path);
+
 // A peer that has gone is a failure, not a signal.
 bool send_all(int socket, ByteView data);
 bool hung_up(const Fd& socket);

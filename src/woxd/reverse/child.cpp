@@ -13,31 +13,29 @@
 #include <sys/socket.h>
 
 #include <array>
-#include <cstdlib>
+#include <string_view>
 
 namespace {
 
-constexpr int backlog = 5;
 constexpr std::chrono::seconds pause_after_hang_up = 30s;
 
 enum class Outcome { go_on, failure, hang_up };
 
-void require(bool success, const char* complaint)
+const char* complaint_about(std::string_view failed_call)
 {
-    if (success)
-        return;
-    debuglog("%s", complaint);
-    std::exit(EXIT_FAILURE);
+    if (failed_call == "socket")
+        return "reverse_mode open socket failed.\n";
+    if (failed_call == "bind")
+        return "reverse_mode socket bind failed.\n";
+    return "reverse_mode socket listen failed.\n";
 }
 
 Fd listen_for_yvkd()
 {
-    Fd listener = unix_socket::create();
-    require(static_cast<bool>(listener), "reverse_mode open socket failed.\n");
-    require(unix_socket::bind(listener, agentx::reverse_socket),
-            "reverse_mode socket bind failed.\n");
-    require(::listen(listener.get(), backlog) == 0, "reverse_mode socket listen failed.\n");
-    return listener;
+    unix_socket::Listener listener = unix_socket::listen(agentx::reverse_socket);
+    require(static_cast<bool>(listener.socket),
+            [&] { debuglog("%s", complaint_about(listener.failed_call)); });
+    return std::move(listener.socket);
 }
 
 void make_wox_rev_file()
@@ -58,7 +56,8 @@ Fd await_yvkd(const Fd& listener)
         if (stop_requested())
             return {};
     Fd connection = unix_socket::accept(listener);
-    require(static_cast<bool>(connection), "reverse_mode socket accept failed.\n");
+    require(static_cast<bool>(connection),
+            [] { debuglog("reverse_mode socket accept failed.\n"); });
     return connection;
 }
 

@@ -1,6 +1,8 @@
+#include "common/util/files.h"
 #include "common/util/host.h"
 #include "common/util/log.h"
 #include "common/util/shell.h"
+#include "common/util/socket.h"
 #include "common/util/text.h"
 #include "support/host.h"
 
@@ -39,6 +41,22 @@ TEST(Shell, AQuotedWordArrivesAsItIs)
 {
     for (const std::string word : {"", "two words", "it's", "$(reboot);`reboot` \\ \" *\n&"})
         EXPECT_EQ(host::run("printf '[%s]' " + shell_quote(word)).out, "[" + word + "]");
+}
+
+TEST(Socket, AListenerTakesTheStalePathOrNamesTheCallThatFailed)
+{
+    const std::string path = "/tmp/listener";
+    ASSERT_TRUE(files::touch(path));
+    const unix_socket::Listener listener = unix_socket::listen(path);
+    ASSERT_TRUE(listener.socket);
+    const Fd peer = unix_socket::create();
+    EXPECT_TRUE(unix_socket::connect(peer, path));
+    EXPECT_TRUE(unix_socket::accept(listener.socket));
+
+    const unix_socket::Listener homeless = unix_socket::listen("/tmp/no-such-folder/listener");
+    EXPECT_FALSE(homeless.socket);
+    EXPECT_STREQ(homeless.failed_call, "bind");
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(Syslog, MessagesAreDataOfAtMost511Characters)
