@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::string_view woxEV = "JVHVM6";
 constexpr int tries = 3;
 
 constexpr std::uint8_t disabled = 0;
@@ -28,13 +27,11 @@ bool setRevModeConfig(std::uint8_t mode)
 // Nothing when the mode cannot be read. One that does not exist is created as disabled.
 std::optional<std::uint8_t> getRevModeConfig()
 {
-    const auto reply = read_variable(woxEV, sizeof(std::uint8_t));
-    if (reply && reply->ucStatus == NvramReply::success)
-        return bytes::read<std::uint8_t>(reply->ucData);
-    if (!reply || reply->ucStatus != NvramReply::absent)
+    const auto reply =
+        read_or_create(woxEV, bytes::of(disabled), [] { setRevModeConfig(disabled); });
+    if (!reply || reply->ucStatus != NvramReply::success)
         return std::nullopt;
-    setRevModeConfig(disabled);
-    return disabled;
+    return bytes::read<std::uint8_t>(reply->ucData);
 }
 
 // A write counts when the value reads back.

@@ -13,9 +13,6 @@ constexpr std::uint8_t oem_net_function = 0x36;
 constexpr std::uint8_t nvram_command = 0x02;
 constexpr int read_tries = 3;
 
-constexpr std::string_view trapIntervalEV = "JVHVM8";
-constexpr std::string_view kryLogIntervalEV = "JVHVM9";
-
 enum class Access : std::uint8_t { read = 4, write = 5 };
 
 // Followed by the name, a NUL and, in a write, the value.
@@ -99,6 +96,17 @@ std::optional<NvramReply> read_variable(std::string_view name, std::uint16_t cap
     return std::nullopt;
 }
 
+std::optional<NvramReply> read_or_create(std::string_view name, ByteView initial,
+                                         const std::function<void()>& create)
+{
+    auto reply = read_variable(name, static_cast<std::uint16_t>(initial.size()));
+    if (reply && reply->ucStatus == NvramReply::absent) {
+        create();
+        reply = NvramReply{NvramReply::success, bytes::copy(initial)};
+    }
+    return reply;
+}
+
 bool setIntervalEV(IntervalEV which, std::uint32_t seconds)
 {
     const auto reply = write_variable(name_of(which), bytes::of(seconds));
@@ -111,18 +119,14 @@ bool setIntervalEV(IntervalEV which, std::uint32_t seconds)
 
 std::optional<std::uint32_t> getIntervalEV(IntervalEV which)
 {
-    const auto reply = read_variable(name_of(which), sizeof(std::uint32_t));
+    constexpr std::uint32_t off = 0;
+    const auto reply =
+        read_or_create(name_of(which), bytes::of(off), [which] { setIntervalEV(which, off); });
     if (!reply)
         return std::nullopt;
-
-    switch (reply->ucStatus) {
-    case NvramReply::success:
-        return bytes::read<std::uint32_t>(reply->ucData);
-    case NvramReply::absent:
-        setIntervalEV(which, 0);
-        return 0;
-    default:
+    if (reply->ucStatus != NvramReply::success) {
         std::printf(" Get Periodic Trap Interval Failed! return status [0x%x]\n", reply->ucStatus);
         return std::nullopt;
     }
+    return bytes::read<std::uint32_t>(reply->ucData);
 }
