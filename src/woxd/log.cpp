@@ -117,5 +117,5 @@ void dump_agentx(ByteView data, const char* heading)
              "sessionID=%8x transactionID = %8x packetID = %8x\n",
              header.version, static_cast<int>(header.type), header.flags, header.payload_length,
              header.sessionID, header.transactionID, header.packetID);
-    dump_raw(bytes::slice(data, 0, sizeof header + header.payload_length));
+    dump_raw(bytes::slice(data, 0, agentx::pdu_size(header)));
 }

@@ -29,7 +29,7 @@ std::size_t Splitter::take_pdu_bytes(ByteView data, std::vector<Chunk>& chunks)
             return 0;
         const pdu_hdr header = agentx::header_of(data);
         pdu_type_ = header.type;
-        pdu_bytes_left_ = sizeof header + header.payload_length;
+        pdu_bytes_left_ = agentx::pdu_size(header);
     }
 
     const auto has_room = [](const Chunk& chunk) {

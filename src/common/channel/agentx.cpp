@@ -27,7 +27,7 @@ std::vector<Bytes> PduStream::feed(ByteView data)
     ByteView rest = pending_;
     while (rest.size() >= sizeof(pdu_hdr)) {
         const pdu_hdr header = header_of(rest);
-        const std::size_t size = sizeof header + header.payload_length;
+        const std::size_t size = pdu_size(header);
         lost_ = header.version != pdu_hdr::known_version || size > max_pdu_size;
         if (lost_ || size > rest.size())
             break;

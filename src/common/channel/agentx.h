@@ -43,6 +43,12 @@ static_assert(sizeof(pdu_hdr) == 20);
 // The header that `pdu` begins with, its numbers in the host's byte order.
 pdu_hdr header_of(ByteView pdu);
 
+// The whole PDU that `header` begins.
+inline std::size_t pdu_size(const pdu_hdr& header)
+{
+    return sizeof header + header.payload_length;
+}
+
 // Cuts a byte stream into whole PDUs.
 class PduStream {
 public:

@@ -22,8 +22,7 @@ bool starts_afresh(ByteView data)
 {
     const agentx::pdu_hdr header = agentx::header_of(data);
     return header.version == agentx::pdu_hdr::known_version &&
-           header.type == agentx::PduType::notify &&
-           sizeof header + header.payload_length <= data.size();
+           header.type == agentx::PduType::notify && agentx::pdu_size(header) <= data.size();
 }
 
 class Parent {
