@@ -1,7 +1,6 @@
 #include "woxd/bmc.h"
 
 #include "common/channel/device.h"
-#include "common/util/clock.h"
 #include "woxd/log.h"
 #include "woxd/service_requests.h"
 #include "woxd/stop_request.h"
@@ -61,7 +60,7 @@ bool Bmc::bmc_init()
         debuglog("Opened Mox [%s] fd [%d]\n", channel_path(channel.number).c_str(), bmc_fd_.get());
     else
         woxlog(LOG_ERR, "Failed: no available ZV Mox channels\n");
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(device_pace);
     return static_cast<bool>(bmc_fd_);
 }
 
@@ -148,7 +147,7 @@ bool Bmc::write(ByteView packet)
     while ((written = zvmox_write(bmc_fd_, packet)) < 0 && errno == EBUSY) {
         if (role_ == Role::reverse && stop_requested())
             return false;
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(device_pace);
     }
 
     if (written < 0)

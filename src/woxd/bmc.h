@@ -5,9 +5,14 @@
 #include "common/util/fd.h"
 #include "woxd/packets.h"
 
+#include <chrono>
 #include <optional>
 
 enum class Role { forward, reverse };
+
+// The pause that paces the device: after a channel is opened, after each handshake write, and
+// before each new try of a write that found the device busy.
+inline constexpr std::chrono::milliseconds device_pace{1};
 
 // What a packet from the management processor holds for the AgentX side.
 struct Unwrapped {

@@ -71,7 +71,7 @@ Sent send_request(const Bmc& bmc, ByteView request)
     const ssize_t written = zvmox_write(bmc.fd(), request);
     const Sent sent{written == std::ssize(request), static_cast<int>(written),
                     written < 0 ? errno : 0};
-    std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(device_pace);
     return sent;
 }
 

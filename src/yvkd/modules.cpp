@@ -19,6 +19,11 @@
 
 namespace {
 
+// The collector and the health-log process end on the same stop request, on their own and
+// unwaited for. They are given this long to finish before the shutdown goes on to close the AgentX
+// session and remove the data files.
+constexpr std::chrono::seconds pause_for_the_children = 2s;
+
 void check_entity_file()
 {
     if (os_type().has_entity_mib())
@@ -50,7 +55,7 @@ void deinit_yvk_modules()
     deinit_sw_installed_table();
     PCI_deInit();
     SmBiosDeinit();
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(pause_for_the_children);
 }
 
 std::span<const StatusCheck> status_checks()
