@@ -10,8 +10,6 @@
 #include "platform/qvrfc.h"
 #include "qvrFca/data_access/hba_api.h"
 
-#include <dlfcn.h>
-
 namespace {
 
 constexpr const char* software_fcoe_device = "/vmfs/devices/bnx2fc";
@@ -86,11 +84,11 @@ void getFcHbaData(FcHba& hba, const HBA_ADAPTERATTRIBUTES& attributes)
 // Of the adapter that is open. Only a library with the maker's extension can tell.
 std::optional<QVRFC_ADAPTERATTRIBUTES> getTesmoPCIInfo(HBA_UINT32 adapterNumber)
 {
-    const auto library = HBA_GetLibraryPath(adapterNumber);
+    const HBA_LIBRARY_INFO* library = HBA_GetLibraryPath(adapterNumber);
     if (!library)
         return std::nullopt;
-    const auto get_attributes = reinterpret_cast<decltype(&QVRFC_GetAdapterAttributes2)>(
-        ::dlsym(library->hLibrary, "QVRFC_GetAdapterAttributes2"));
+    const auto get_attributes = library->hLibrary.find<decltype(QVRFC_GetAdapterAttributes2)>(
+        "QVRFC_GetAdapterAttributes2");
 
     QVRFC_ADAPTERATTRIBUTES attributes{};
     if (!get_attributes || get_attributes(library->trueVendorHandle, &attributes) != HBA_STATUS_OK)

@@ -4,8 +4,6 @@
 #include "common/util/files.h"
 #include "qvrFca/data_access/hba_conf.h"
 
-#include <dlfcn.h>
-
 namespace {
 
 constexpr const char* configuration_file = "/opt/torlu64/hba.conf";
@@ -27,11 +25,11 @@ struct State {
 
 HBA_LIBRARY_STATUS load(HBA_LIBRARY_INFO& library)
 {
-    library.hLibrary = ::dlopen(library.LibraryPath.c_str(), RTLD_LAZY);
+    library.hLibrary = Library::open(library.LibraryPath);
     if (!library.hLibrary)
         return HBA_LIBRARY_UNKNOWN;
-    const auto register_library = reinterpret_cast<decltype(&HBA_RegisterLibrary)>(
-        ::dlsym(library.hLibrary, "HBA_RegisterLibrary"));
+    const auto register_library =
+        library.hLibrary.find<decltype(HBA_RegisterLibrary)>("HBA_RegisterLibrary");
     if (!register_library)
         return HBA_LIBRARY_UNKNOWN;
 
@@ -111,7 +109,7 @@ HBA_STATUS HBA_FreeLibrary()
             continue;
         if (library.functionTable.FreeLibraryHandler)
             result = library.functionTable.FreeLibraryHandler();
-        ::dlclose(library.hLibrary);
+        library.hLibrary = {};
         library.status = HBA_LIBRARY_NOT_LOADED;
     }
     // An open by name would lead into a library that is gone.
@@ -140,11 +138,11 @@ HBA_STATUS HBA_GetAdapterName(HBA_UINT32 index, std::string& name)
     return HBA_STATUS_OK;
 }
 
-std::optional<HBA_LIBRARY_INFO> HBA_GetLibraryPath(HBA_UINT32 adapterindex)
+const HBA_LIBRARY_INFO* HBA_GetLibraryPath(HBA_UINT32 adapterindex)
 {
     if (adapterindex >= state.adaptertable.size())
-        return std::nullopt;
-    return state.librarytable[state.adaptertable[adapterindex].libraryindex];
+        return nullptr;
+    return &state.librarytable[state.adaptertable[adapterindex].libraryindex];
 }
 
 HBA_HANDLE HBA_OpenAdapter(const std::string& name)

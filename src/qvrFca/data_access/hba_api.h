@@ -1,16 +1,16 @@
 // The loader of the Fibre Channel vendor libraries, and the HBA API's calls across all of them.
 #pragma once
 
+#include "common/util/library.h"
 #include "platform/hbaapi.h"
 
-#include <optional>
 #include <string>
 
 enum HBA_LIBRARY_STATUS { HBA_LIBRARY_UNKNOWN, HBA_LIBRARY_LOADED, HBA_LIBRARY_NOT_LOADED };
 
 struct HBA_LIBRARY_INFO {
     std::string LibraryPath;
-    void* hLibrary = nullptr; // the dynamic loader's
+    Library hLibrary;
     HBA_ENTRYPOINTS functionTable{};
     HBA_LIBRARY_STATUS status = HBA_LIBRARY_UNKNOWN;
     HBA_HANDLE trueVendorHandle = 0; // from the latest open
@@ -24,8 +24,9 @@ HBA_UINT32 HBA_GetVersion();
 // Lists the adapters anew, library by library; an adapter index is a position in that list.
 HBA_UINT32 HBA_GetNumberOfAdapters();
 HBA_STATUS HBA_GetAdapterName(HBA_UINT32 index, std::string& name);
-// The library behind an adapter, in which a caller can look up further symbols.
-std::optional<HBA_LIBRARY_INFO> HBA_GetLibraryPath(HBA_UINT32 adapterindex);
+// The library behind an adapter, in which a caller can look up further symbols; nullptr for an
+// index beyond the adapters.
+const HBA_LIBRARY_INFO* HBA_GetLibraryPath(HBA_UINT32 adapterindex);
 
 // The handle has the library's slot in its upper half. Every call with it goes to the adapter that
 // was last opened in that library, so keep only one open.

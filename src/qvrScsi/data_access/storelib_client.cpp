@@ -1,9 +1,8 @@
 #include "qvrScsi/data_access/storelib_client.h"
 
+#include "common/util/library.h"
 #include "common/util/process.h"
 #include "common/util/text.h"
-
-#include <dlfcn.h>
 
 #include <cinttypes>
 
@@ -15,8 +14,8 @@ constexpr const char* library_path = "/opt/yvk/libstorelib.so";
 // In place of a controller, for the commands to the library itself.
 constexpr int library_wide = -1;
 
-struct Library {
-    void* dllInstanceMR = nullptr;
+struct State {
+    Library dllInstanceMR;
     decltype(&ProcessLibCommand) pfnProcessLibCommand = nullptr;
     SL_CTRL_LIST_T gCtrlList{};
 } library;
@@ -75,12 +74,12 @@ std::span<const Entry> filled(const Entry (&entries)[room], std::size_t count)
 std::uint32_t initStorLib()
 {
     set_process_name(sas_process_name);
-    library = {.dllInstanceMR = ::dlopen(library_path, RTLD_LAZY)};
+    library = {.dllInstanceMR = Library::open(library_path)};
     if (!library.dllInstanceMR)
         return storelib_not_loaded;
 
-    library.pfnProcessLibCommand = reinterpret_cast<decltype(&ProcessLibCommand)>(
-        ::dlsym(library.dllInstanceMR, "ProcessLibCommand"));
+    library.pfnProcessLibCommand =
+        library.dllInstanceMR.find<decltype(ProcessLibCommand)>("ProcessLibCommand");
     if (!library.pfnProcessLibCommand)
         return storelib_not_loaded;
     return ProcessLibCommandCall({SL_SYSTEM_CMD_TYPE, SL_INIT_LIB}, &library.gCtrlList,
@@ -91,8 +90,6 @@ void deinitStoreLib()
 {
     if (library.pfnProcessLibCommand)
         ProcessLibCommandCall({SL_SYSTEM_CMD_TYPE, SL_EXIT_LIB}, nullptr, 0);
-    if (library.dllInstanceMR)
-        ::dlclose(library.dllInstanceMR);
     library = {};
 }
 
