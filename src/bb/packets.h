@@ -111,7 +111,9 @@ struct [[gnu::packed]] bb_wrdx_resp {
     std::uint32_t option;
     BB_INFO info;
 };
-static_assert(offsetof(bb_wrdx_resp, rcode) == 8 && offsetof(bb_wrdx_resp, info) == 24);
+// The reply's 512 data bytes are read only as far as BB_INFO goes.
+static_assert(sizeof(bb_wrdx_resp) == 56 && offsetof(bb_wrdx_resp, rcode) == 8 &&
+              offsetof(bb_wrdx_resp, info) == 24);
 
 // Reply codes, and the results that the host's side adds to them.
 inline constexpr int bb_success = 0;

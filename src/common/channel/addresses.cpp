@@ -36,6 +36,7 @@ struct [[gnu::packed]] v6addr {
     std::uint8_t state;
     std::uint8_t reserved;
 };
+static_assert(sizeof(v6addr) == 20 && offsetof(v6addr, state) == 18);
 
 struct [[gnu::packed]] pkt_8120 {
     static constexpr std::uint32_t ipv6_enabled = 1 << 0;

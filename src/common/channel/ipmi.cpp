@@ -12,6 +12,7 @@ struct [[gnu::packed]] IPMIHDR {
     std::uint8_t NetFN_LUN;
     std::uint8_t Command;
 };
+static_assert(sizeof(IPMIHDR) == 2);
 
 // Both packets go on with their data.
 struct [[gnu::packed]] IPMI_REQUEST_PACKET {

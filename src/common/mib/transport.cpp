@@ -42,6 +42,8 @@ struct [[gnu::packed]] ResponsePayload {
     std::uint16_t error;
     std::uint16_t index;
 };
+static_assert(sizeof(ResponsePayload) == 8 && offsetof(ResponsePayload, error) == 4 &&
+              offsetof(ResponsePayload, index) == 6);
 
 // The library has one connection to the master at a time.
 struct Connection {
