@@ -145,7 +145,7 @@ bool Relay::proxy_bmc()
 
     dump_agentx(*data, "proxy_bmc: after bmc_recv \n");
     debuglog("sending %d bytes\n", static_cast<int>(data->size()));
-    if (unix_socket::send_all(connection_.get(), *data))
+    if (unix_socket::send_all(connection_, *data))
         return true;
     debuglog(" proxy_bmc socket send() error.  Return -1.\n");
     // When yvkd has gone, its last notifications may still be waiting to be read.

@@ -19,7 +19,7 @@ void ReverseProxy::follow_marker()
 void ReverseProxy::copy(ByteView notify) const
 {
     if (wox_sockfd_)
-        unix_socket::send_all(wox_sockfd_.get(), notify);
+        unix_socket::send_all(wox_sockfd_, notify);
 }
 
 void ReverseProxy::woxd_rev_connect()

@@ -92,7 +92,7 @@ TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSent)
     const Fd socket = unix_socket::create();
     ASSERT_TRUE(unix_socket::connect(socket, "/var/agentx/bmc"));
     const auto send = [&](const std::string& data) {
-        ASSERT_TRUE(unix_socket::send_all(socket.get(), bytes::of_text(data)));
+        ASSERT_TRUE(unix_socket::send_all(socket, bytes::of_text(data)));
     };
     const auto pdu = [](unsigned type, unsigned session, const std::string& payload) {
         sim::Packet header;

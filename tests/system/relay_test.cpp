@@ -57,7 +57,7 @@ protected:
 
     void write(const std::string& data)
     {
-        ASSERT_TRUE(unix_socket::send_all(connection.get(), bytes::of_text(data)));
+        ASSERT_TRUE(unix_socket::send_all(connection, bytes::of_text(data)));
     }
 
     std::string received()

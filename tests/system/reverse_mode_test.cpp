@@ -39,7 +39,7 @@ Fd connect_as_yvkd()
 
 void send(const Fd& socket, const std::string& agentx)
 {
-    EXPECT_TRUE(unix_socket::send_all(socket.get(), bytes::of_text(agentx)));
+    EXPECT_TRUE(unix_socket::send_all(socket, bytes::of_text(agentx)));
     host::settle();
 }
 

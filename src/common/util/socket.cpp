@@ -65,6 +65,11 @@ bool send_all(int socket, ByteView data)
     return true;
 }
 
+bool send_all(const Fd& socket, ByteView data)
+{
+    return send_all(socket.get(), data);
+}
+
 bool hung_up(const Fd& socket)
 {
     pollfd entry{.fd = socket.get(), .events = 0, .revents = 0};

@@ -23,6 +23,8 @@ struct Listener {
 Listener listen(const std::string& path);
 
 // A peer that has gone is a failure, not a signal.
+bool send_all(const Fd& socket, ByteView data);
+// The same on a descriptor that another owns, such as the SNMP library's session.
 bool send_all(int socket, ByteView data);
 bool hung_up(const Fd& socket);
 
