@@ -10,16 +10,18 @@ namespace {
 constexpr int lowest_channel = 1;
 constexpr auto pause_without_channel = 30s;
 
-Fd bb_fd;
-void (*reset_handler)() = nullptr;
+struct {
+    Fd bb_fd;
+    void (*reset_handler)() = nullptr;
+} state;
 
 bool init_bb()
 {
-    if (!bb_fd)
-        bb_fd = open_lasting_channel(lowest_channel).fd;
-    if (!bb_fd)
+    if (!state.bb_fd)
+        state.bb_fd = open_lasting_channel(lowest_channel).fd;
+    if (!state.bb_fd)
         sleep_while_running(pause_without_channel);
-    return static_cast<bool>(bb_fd);
+    return static_cast<bool>(state.bb_fd);
 }
 
 bool bb_check_Mox_reset(int error)
@@ -32,16 +34,16 @@ bool bb_check_Mox_reset(int error)
 
 void close_bb(bool reset)
 {
-    bb_fd.reset();
-    if (reset && reset_handler)
-        reset_handler();
+    state.bb_fd.reset();
+    if (reset && state.reset_handler)
+        state.reset_handler();
 }
 
 bool send_packet(ByteView packet)
 {
     if (!init_bb())
         return false;
-    const ssize_t written = zvmox_write(bb_fd, packet);
+    const ssize_t written = zvmox_write(state.bb_fd, packet);
     if (written <= 0)
         close_bb(written < 0 && bb_check_Mox_reset(errno));
     return written > 0;
@@ -51,7 +53,7 @@ bool send_packet(ByteView packet)
 
 void on_Mox_reset(void (*handler)())
 {
-    reset_handler = handler;
+    state.reset_handler = handler;
 }
 
 bool doWrite(ByteView request)
@@ -64,7 +66,7 @@ std::optional<Bytes> doRead()
 {
     if (!init_bb())
         return std::nullopt;
-    auto reply = zvmox_read(bb_fd);
+    auto reply = zvmox_read(state.bb_fd);
     if (!reply)
         close_bb(bb_check_Mox_reset(errno));
     return reply;

@@ -14,13 +14,16 @@ namespace {
 
 constexpr std::chrono::seconds timer_step = 5s;
 
-// The timer processes that have not been waited for. Until then their ids cannot pass to another
-// process, so it is always safe to signal them.
-std::vector<pid_t> timers;
+struct {
+    // The timer processes that have not been waited for. Until then their ids cannot pass to
+    // another process, so it is always safe to signal them.
+    std::vector<pid_t> timers;
+} state;
 
 void forget_ended_timers()
 {
-    std::erase_if(timers, [](pid_t timer) { return ::waitpid(timer, nullptr, WNOHANG) != 0; });
+    std::erase_if(state.timers,
+                  [](pid_t timer) { return ::waitpid(timer, nullptr, WNOHANG) != 0; });
 }
 
 void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reason)
@@ -47,21 +50,21 @@ void do_shutdown(bool reboot, std::chrono::seconds delay, const std::string& rea
     const pid_t timer = fork_session([&] { run_timer(reboot, delay, reason); });
     if (timer < 0)
         return;
-    timers.push_back(timer);
+    state.timers.push_back(timer);
     debuglog("Shutdown timer PID is [%d].\n", timer);
 }
 
 void abort_shutdown(const std::string& reason)
 {
     ::syslog(LOG_INFO, "Shutdown due to %s has been Aborted.\n", reason.c_str());
-    if (timers.empty())
+    if (state.timers.empty())
         debuglog("Shutdown timer PID is 0.  Nothing to terminate.\n");
-    for (const pid_t timer : timers) {
+    for (const pid_t timer : state.timers) {
         ::syslog(LOG_INFO, "Terminating Shutdown timer ( PID [%d])...\n", timer);
         ::kill(timer, SIGKILL);
         ::waitpid(timer, nullptr, 0);
     }
-    timers.clear();
+    state.timers.clear();
 }
 
 } // namespace
