@@ -122,6 +122,31 @@ TEST_F(Relay, ARefusedHelloIsRepeatedOnceUnderService0)
     EXPECT_THAT(host::syslog(), HasSubstr(" no Mox HELLO. Exit woxd."));
 }
 
+TEST_F(Relay, OnlyAMissingDeviceAtTheHelloIsAResetToWaitFor)
+{
+    const auto resets = [] {
+        const std::string log = host::syslog();
+        return std::ranges::count_if(text::lines(log), [](std::string_view line) {
+            return line.ends_with("Detected Mox Reset.");
+        });
+    };
+    for (const int error : {EIO, ENODEV}) {
+        SCOPED_TRACE(error);
+        const auto resets_before = resets();
+        host::set("channel", "error", error);
+        host::set("channel", "failing_writes", 1);
+        const host::FastClock clock;
+        connect();
+        // Nothing answers the HELLO that was not written: the second, under service 0, is taken.
+        ASSERT_TRUE(host::eventually([&] { return mp::take_packets().size() > 0; }));
+        EXPECT_EQ(resets() - resets_before, error == ENODEV);
+        EXPECT_EQ(clock.elapsed() >= 90s + 30s, error == ENODEV);
+        EXPECT_GE(clock.elapsed(), 30s);
+        connection.reset();
+        sent();
+    }
+}
+
 TEST_F(Relay, AHelloIsJudgedByItsReplysSequenceNumber)
 {
     mp::spoil_replies(1, "8:07");
