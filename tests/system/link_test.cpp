@@ -1,5 +1,6 @@
 // yvkd's AgentX session, and the copies of its notifications.
 
+#include "common/channel/agentx.h"
 #include "common/util/socket.h"
 #include "common/util/text.h"
 #include "support/host.h"
@@ -15,6 +16,8 @@ using testing::Contains;
 using testing::HasSubstr;
 
 namespace {
+
+constexpr std::uint8_t notify_pdu = 12;
 
 const std::string open_pdu = "host Open timeout=120 id=1.3.6.1.4.1.232.11.2.2.4.0.25 "
                              "description=YVK VMware AgentX sub-agent";
@@ -168,10 +171,16 @@ TEST_F(ReverseProxy, GetsEachNotifyAsTheMasterDoesWhileTheMarkerExists)
     mp::take_packets();
     host::advance(2min);
 
-    std::string to_master;
+    // A carrier may hold a Ping beside the Notifies, so the stream is cut into its PDUs.
+    std::string stream;
     for (const mp::Packet& packet : mp::take_packets())
-        if (packet.cmdno() == 0x0094 && packet.u8(17) == 12)
-            to_master += packet.slice(16, packet.u32(12));
+        if (packet.cmdno() == 0x0094)
+            stream += packet.slice(16, packet.u32(12));
+    agentx::PduStream pdus;
+    std::string to_master;
+    for (const Bytes& pdu : pdus.feed(bytes::of_text(stream)))
+        if (pdu.at(1) == notify_pdu)
+            to_master.append(pdu.begin(), pdu.end());
     EXPECT_NE(to_master, "");
     EXPECT_EQ(received(connection), to_master);
 
