@@ -6,8 +6,7 @@
 namespace {
 
 using Adapter = qvrNicIfPhysical_t;
-// The rows are the model's own adapters, so whoever follows up a notification reads the new state.
-using Row = std::reference_wrapper<const Adapter>;
+using Row = AdapterRow;
 
 constexpr mib::Cache adapter_cache{60s, mib::cache::preload_and_keep_rows};
 constexpr std::uint64_t bits_per_megabit = 1'000'000;
@@ -24,7 +23,7 @@ struct State {
 void adapter_container_load(mib::Rows<Row>& rows)
 {
     for (const Adapter& adapter : pstrGetNicMibVariables().pIfPhys)
-        rows.emplace(mib::index(adapter.AdapterIndex), adapter);
+        rows.emplace(adapter_instance(adapter), adapter);
 }
 
 ByteView if_number(const Adapter& adapter)
@@ -227,4 +226,19 @@ void initialize_table_interfaceTable()
                 {21, mib::gauge(0)}, // ifOutQLen
             },
     });
+}
+
+mib::Oid adapter_instance(const qvrNicIfPhysical_t& adapter)
+{
+    return mib::index(adapter.AdapterIndex);
+}
+
+const mib::Table<AdapterRow>& qvrNicIfPhysAdapterTable()
+{
+    return state.physical;
+}
+
+const mib::Table<AdapterRow>& qvrNicIfLogMapTable()
+{
+    return state.logical;
 }

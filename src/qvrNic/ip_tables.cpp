@@ -83,3 +83,8 @@ void initialize_table_ipRouteTable()
             },
     });
 }
+
+mib::Oid ipAdEntAddr(const Ipv4Address& address)
+{
+    return state.addresses.name_of(1, mib::index(address[0], address[1], address[2], address[3]));
+}

@@ -1,4 +1,5 @@
 #include "common/mib/notification.h"
+#include "common/mib/objects.h"
 #include "common/smbios/smbios.h"
 #include "common/util/clock.h"
 #include "common/util/text.h"
@@ -6,6 +7,7 @@
 #include "qvrNic/data_access/model.h"
 #include "qvrNic/data_access/native_driver.h"
 #include "qvrNic/nic.h"
+#include "qvrNic/tables.h"
 
 namespace {
 
@@ -33,27 +35,28 @@ void send_qvrnic_trap(const Adapter& adapter)
     const Condition condition = up ? Condition::ok : Condition::failed;
     const Ipv4Address& ipv4 = adapter.logical.ipAddress;
     const std::string ipv6 = text::cut(adapter.logical.MapIPV6Address, max_ipv6_length);
+    const mib::Table<AdapterRow>& physical = qvrNicIfPhysAdapterTable();
+    const mib::Oid instance = adapter_instance(adapter);
+    // Named as the board's function, not as a row of the slot table.
+    const mib::Oid board = mib::join(mib::qvrSePciSlotBoardName(),
+                                     mib::index(adapter.location.bus, adapter.location.devfn()));
 
-    const auto physical = [&](int column) {
-        return mib::enterprise(mib::index(18, 2, 3, 1, 1, column, adapter.AdapterIndex));
+    const auto column = [&](std::uint32_t number) {
+        return physical.varbinds(instance, adapter, {number}).front();
     };
-    const mib::Oid qvrSiServerSystemId = mib::enterprise({2, 2, 4, 17, 0});
-    const mib::Oid qvrSePciSlotBoardName = mib::enterprise(
-        mib::index(1, 2, 13, 1, 1, 5, adapter.location.bus, adapter.location.devfn()));
-    const mib::Oid ipAdEntAddr = mib::mib2({4, 20, 1, 1, ipv4[0], ipv4[1], ipv4[2], ipv4[3]});
-    const mib::Oid qvrNicIfLogMapIPV6Address =
-        mib::enterprise(mib::index(18, 2, 2, 1, 1, 20, adapter.AdapterIndex));
 
     mib::notify(up ? connectivity_restored : connectivity_lost, condition,
                 {
-                    {physical(5), mib::integer(adapter.AdapterSlot)},
-                    {physical(10), mib::integer(adapter.AdapterPort)},
-                    {qvrSiServerSystemId, mib::octets(server_system_id())},
-                    {physical(14), mib::integer(condition)},
-                    {qvrSePciSlotBoardName, mib::octets(adapter.AdapterName)},
-                    {physical(32), mib::octets(adapter.AdapterPartNumber)},
-                    {ipAdEntAddr, mib::ip_address(ipv4)},
-                    {qvrNicIfLogMapIPV6Address, mib::octets(ipv6.empty() ? "0.0.0.0" : ipv6)},
+                    column(5),
+                    column(10),
+                    {mib::qvrSiServerSystemId(), mib::octets(server_system_id())},
+                    // The notification's own status: any loss is a failure.
+                    {physical.name_of(14, instance), mib::integer(condition)},
+                    {board, mib::octets(adapter.AdapterName)},
+                    column(32),
+                    {ipAdEntAddr(ipv4), mib::ip_address(ipv4)},
+                    {qvrNicIfLogMapTable().name_of(20, instance),
+                     mib::octets(ipv6.empty() ? "0.0.0.0" : ipv6)},
                 });
 }
 

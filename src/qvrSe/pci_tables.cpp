@@ -1,5 +1,6 @@
 // Both tables describe the hardware as it was when the daemon started.
 
+#include "common/mib/objects.h"
 #include "common/mib/table.h"
 #include "common/pci/inventory.h"
 #include "common/smbios/smbios.h"
@@ -64,7 +65,7 @@ void initialize_table_qvrSePciSlotTable()
     using Row = qvrSePciSlotTable_entry;
     slots.serve({
         .name = "qvrSePciSlotTable",
-        .oid = mib::enterprise({1, 2, 13, 1}),
+        .oid = mib::qvrSePciSlotTable(),
         .cache = pci_cache,
         .load = netsnmp_arch_pcislot_container_load,
         .columns =

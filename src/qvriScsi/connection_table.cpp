@@ -20,9 +20,7 @@ struct State {
 
 void iscsi_send_trap(int trapID, Condition condition, const iSCSIHBA& hba)
 {
-    // The column's own name, without an instance.
-    const mib::Oid qvriScsiInstDescr = mib::enterprise({169, 2, 2, 1, 1, 2});
-    mib::notify(trapID, condition, {{qvriScsiInstDescr, mib::octets(hba.modelName)}});
+    mib::notify(trapID, condition, {{qvriScsiInstDescr(), mib::octets(hba.modelName)}});
 }
 
 void send_traps(const std::vector<iSCSIHBA>& hbas, const RowChanges<Row>& changes)

@@ -54,6 +54,11 @@ void initialize_table_qvriScsiInstanceAttributesTable()
     });
 }
 
+mib::Oid qvriScsiInstDescr()
+{
+    return instances.name_of(2, {});
+}
+
 void initialize_table_qvriScsiPortalAttributesTable()
 {
     using Row = iSCSIPortal;

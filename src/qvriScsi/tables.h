@@ -13,6 +13,9 @@ void initialize_table_qvriScsiSessionAttributesTable();
 // Its loader sets the module's condition and sends the link notifications.
 void initialize_table_qvriScsiConnectionAttributesTable(const mib::ModuleStatus& status);
 
+// The instance table's description column, without an instance, as the link notifications name it.
+mib::Oid qvriScsiInstDescr();
+
 inline constexpr mib::Cache iscsi_cache{120s, mib::cache::preload_and_keep_rows};
 inline constexpr int protocol_tcp = 6;
 

@@ -41,10 +41,13 @@ public:
     // Runs the loader now, as a status check does; the cache's age is not touched.
     void load();
 
+    // The name of a cell, for a notification that gives it a value of its own. Known once the
+    // table is served.
+    Oid name_of(std::uint32_t column, const Oid& instance) const;
+
 protected:
     void register_table(const char* name, const Oid& root, Cache cache,
                         std::vector<std::uint32_t> columns);
-    Oid name_of(std::uint32_t column, const Oid& instance) const;
 
 private:
     friend struct TableHandler;
