@@ -2,15 +2,20 @@
 
 #include "common/mib/log.h"
 #include "common/util/files.h"
+#include "common/util/log.h"
 
 bool DataSet::ready() const
 {
     return files::exists(marker);
 }
 
-void DataSet::publish() const
+void DataSet::publish(Log failures) const
 {
-    if (!files::touch(marker))
+    if (files::touch(marker))
+        return;
+    if (failures == Log::syslog)
+        yvk_syslog("yvk: Failed to create donefile %s.\n", marker);
+    else
         mib::log_error("Failed to create donefile %s.\n", marker);
 }
 

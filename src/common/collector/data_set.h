@@ -9,11 +9,14 @@
 #include <string>
 
 struct DataSet {
+    // Where a producer tells that it could not create the marker.
+    enum class Log { library, syslog };
+
     const char* marker;
 
     bool ready() const;
-    // The producer's last step. A failure goes to the library's log.
-    void publish() const;
+    // The producer's last step.
+    void publish(Log failures = Log::library) const;
     // The consumer's last step: removes the given files, then the marker.
     void release(std::initializer_list<const char*> consumed = {}) const;
 

@@ -45,12 +45,6 @@ void list_counted(const std::string& command, const std::string& filter, const s
         files::write(file, "");
 }
 
-void publish_or_tell_syslog(const DataSet& set)
-{
-    if (!files::touch(set.marker))
-        yvk_syslog("yvk: Failed to create donefile %s.\n", set.marker);
-}
-
 void list_iscsi_adapter_details()
 {
     const auto adapters = files::read(data_file::iscsi_adapters);
@@ -132,7 +126,7 @@ void get_nic_info()
 void get_fc_data()
 {
     list("localcli storage core adapter list | grep fc", data_file::fc_adapters);
-    publish_or_tell_syslog(data_set::fc);
+    data_set::fc.publish(DataSet::Log::syslog);
 }
 
 void get_sas_data()
@@ -178,5 +172,5 @@ void bb_get_static_data(const std::function<void()>& write_listings)
     if (!yvk_running) // they may be unfinished
         return;
     files::remove(data_file::static_data_request);
-    publish_or_tell_syslog(data_set::static_data);
+    data_set::static_data.publish(DataSet::Log::syslog);
 }

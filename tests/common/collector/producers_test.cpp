@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 using testing::Contains;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -53,6 +54,21 @@ TEST(Producers, TheEntityListingIsPrivateAndHasATestHook)
     get_ent_data();
     EXPECT_THAT(host::read("/tmp/yvk-ent.txt"), HasSubstr("addresses\nVersionGet"));
     EXPECT_EQ(host::run("stat -c %a /tmp/yvk-ent.txt").out, "600\n");
+}
+
+TEST(Producers, AMarkerThatCannotBeCreatedIsToldInItsProducersLog)
+{
+    host::run("mkdir /tmp/yvkfc.done /tmp/yvksas.done");
+    testing::internal::CaptureStderr();
+    get_fc_data();
+    get_sas_data();
+    // No output of the library's log is enabled here, as in the collector.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Failed to create donefile /tmp/yvksas.done.\n");
+    EXPECT_THAT(host::syslog(),
+                ContainsRegex("user.info yvkd\\[[0-9]+\\]: yvk: Failed to create donefile "
+                              "/tmp/yvkfc.done.\n"));
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("yvksas")));
 }
 
 TEST(Producers, ANetworkListingStaysWholeWhileItsSuccessorIsWritten)
