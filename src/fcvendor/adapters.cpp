@@ -1,4 +1,5 @@
 // The entry points for the library as a whole and for its adapters.
+#include "common/pci/device.h"
 #include "common/util/bytes.h"
 #include "fcvendor/board.h"
 #include "fcvendor/domain.h"
@@ -27,7 +28,8 @@ HBA_STATUS add_pci_location(HBA_UINT32 board, QVRFC_ADAPTERATTRIBUTES& attribute
     DFC_PCI_IDS ids{};
     if (DFC_GetPCIIds(board, &ids) != 0)
         return HBA_STATUS_ERROR;
-    attributes.DevFuncID = record.pciDevice << 3 | (ids.function & 7);
+    attributes.DevFuncID =
+        pci::devfn(record.pciDevice, static_cast<int>(ids.function & pci::function_mask));
 
     const HBA_STATUS status = ReadPciCfg(board, &attributes.SubsystemID, pci_subsystem_offset,
                                          sizeof attributes.SubsystemID);

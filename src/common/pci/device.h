@@ -42,6 +42,41 @@ inline constexpr int subclass_fibre_channel = 4;
 // A bit of the status word.
 inline constexpr int status_capabilities = 0x10;
 
+// A function's address on its bus: a device number of five bits and a function number of three,
+// which configuration space and firmware tables pack into one byte as device << 3 | function.
+inline constexpr int device_mask = 0x1F;
+inline constexpr int function_mask = 7;
+inline constexpr int function_bits = 3;
+
+constexpr int devfn(int device, int function)
+{
+    return device << function_bits | function;
+}
+
+constexpr int devfn_device(int devfn)
+{
+    return devfn >> function_bits;
+}
+
+constexpr int devfn_function(int devfn)
+{
+    return devfn & function_mask;
+}
+
+// The class register's upper two bytes, as the host lists them: the base class, then the subclass.
+inline constexpr int subclass_bits = 8;
+inline constexpr int subclass_mask = 0xFF;
+
+constexpr int base_class(int device_class)
+{
+    return device_class >> subclass_bits;
+}
+
+constexpr int subclass(int device_class)
+{
+    return device_class & subclass_mask;
+}
+
 inline constexpr std::size_t max_name_length = 127;
 
 // A function's address as the controller tables serve it.

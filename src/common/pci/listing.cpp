@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* listing_command =
-    "/sbin/localcli hardware pci list > /opt/yvk/pcilist.txt 2>/dev/null";
-
 constexpr std::size_t max_address_length = 15;
 
 // What follows the first `mark` and the blank behind it.
@@ -50,8 +47,8 @@ void read_location(text::Lines& lines, PCIDevice& device)
 {
     device.segmentNum = hex_field(lines.line(), "Segment:");
     device.busNum = hex_field(lines.line(), "Bus:");
-    device.deviceNum = hex_field(lines.line(), "Slot:") & 0x1F;
-    device.functionNum = hex_field(lines.line(), "Function:") & 7;
+    device.deviceNum = hex_field(lines.line(), "Slot:") & pci::device_mask;
+    device.functionNum = hex_field(lines.line(), "Function:") & pci::function_mask;
 }
 
 void read_identity(text::Lines& lines, PCIDevice& device)
@@ -65,8 +62,8 @@ void read_identity(text::Lines& lines, PCIDevice& device)
     device.subsystemVendorID = hex_field(lines.line(), "SubVendor ID:");
     device.subsystemID = hex_field(lines.line(), "SubDevice ID:");
     const int device_class = hex_field(lines.line(), "Device Class:");
-    device.classCode = device_class >> 8;
-    device.subClassCode = device_class & 0xFF;
+    device.classCode = pci::base_class(device_class);
+    device.subClassCode = pci::subclass(device_class);
     lines.skip();
     device.progIF = hex_field(lines.line(), "Programming Interface:");
     device.revisionID = hex_field(lines.line(), "Revision ID:");
@@ -94,7 +91,8 @@ PciListing read_pci_listing()
     // A failed command leaves an empty file, which must not stand for the server for good.
     if (auto kept = files::read(pci_listing_path); kept && !kept->empty())
         return {std::move(*kept), std::nullopt};
-    const int status = yvk_systemCmd(listing_command);
+    const int status = yvk_systemCmd(
+        text::format("/sbin/localcli hardware pci list > %s 2>/dev/null", pci_listing_path));
     return {files::read(pci_listing_path).value_or(""), status};
 }
 

@@ -104,8 +104,8 @@ void SMBIOS_ONBOARD_DEVICES_EX_INFORMATION::decode(const SmbiosStructure& raw)
     byDevTypeInstance = raw.byte(6);
     wSegment = raw.word(7);
     byBusNumber = raw.byte(9);
-    byDeviceNumber = raw.byte(10) >> 3;
-    byFunctionNumber = raw.byte(10) & 7;
+    byDeviceNumber = pci::devfn_device(raw.byte(10));
+    byFunctionNumber = pci::devfn_function(raw.byte(10));
 }
 
 void JVSMBIOS_SERV_SYS_ID::decode(const SmbiosStructure& raw)

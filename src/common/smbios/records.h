@@ -1,6 +1,7 @@
 // The SMBIOS records that the programs know, decoded. Types from 128 on are the maker's own.
 #pragma once
 
+#include "common/pci/device.h"
 #include "common/smbios/structure.h"
 
 #include <array>
@@ -39,8 +40,8 @@ struct SMBIOS_SYSTEMSLOT : SMBIOS_HEADER {
     static constexpr std::uint8_t type = 9;
     void decode(const SmbiosStructure& raw);
 
-    int device() const { return devFuncNum >> 3; }
-    int function() const { return devFuncNum & 7; }
+    int device() const { return pci::devfn_device(devFuncNum); }
+    int function() const { return pci::devfn_function(devFuncNum); }
 
     std::string slotDesignation;
     std::uint8_t slotType = 0;

@@ -1,6 +1,7 @@
 // The host's Fibre Channel ports, as the vendor libraries report them.
 #pragma once
 
+#include "common/pci/device.h"
 #include "platform/hbaapi.h"
 
 #include <string>
@@ -22,8 +23,8 @@ struct FcHba {
     std::uint8_t busID = 0;
     std::uint8_t devFuncID = 0;
 
-    int device() const { return devFuncID >> 3; }
-    int function() const { return devFuncID & 7; }
+    int device() const { return pci::devfn_device(devFuncID); }
+    int function() const { return pci::devfn_function(devFuncID); }
 };
 
 struct FCHBAPORT {

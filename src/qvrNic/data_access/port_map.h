@@ -12,7 +12,7 @@ struct BusDevFunc {
     int device = 0;
     int function = 0;
 
-    int devfn() const { return device << 3 | function; }
+    int devfn() const { return pci::devfn(device, function); }
     bool operator==(const BusDevFunc&) const = default;
 };
 
