@@ -25,8 +25,13 @@ inline constexpr int subsystem_mox5 = 0x00E4;
 inline constexpr int class_unclassified = 0;
 inline constexpr int class_storage = 1;
 inline constexpr int class_network = 2;
+inline constexpr int class_display = 3;
+inline constexpr int class_multimedia = 4;
+inline constexpr int class_memory = 5;
 inline constexpr int class_bridge = 6;
+inline constexpr int class_system_peripheral = 8;
 inline constexpr int class_serial_bus = 12;
+inline constexpr int class_signal_processing = 17;
 
 // Of class_storage.
 inline constexpr int subclass_scsi = 0;

@@ -65,9 +65,9 @@ Entry board_entry(const PCIDevice& function, std::span<const SMBIOS_SYSTEMSLOT> 
         .qvrSePciSlotSubSystemID = text::format("%04X%04X", function.vendorID, function.deviceID),
         .qvrSePciSlotBoardName = board_name(function),
         .qvrSePciSlotWidth = get_pci_width(slots, function.slot),
-        .qvrSePciSlotExtendedInfo = 0,
+        .qvrSePciSlotExtendedInfo = Entry::ExtendedInfo::function,
         .qvrSePciSlotType = get_pci_slot_type(function.slotType),
-        .qvrSePciSlotCurrentMode = 1,
+        .qvrSePciSlotCurrentMode = Entry::CurrentMode::function,
     };
 }
 
@@ -82,9 +82,9 @@ Entry empty_entry(const SMBIOS_SYSTEMSLOT& slot)
         .qvrSePciSlotBoardName =
             slot.currentUsage == usage_unknown ? "(No PCI Bus Controller)" : "(Empty)",
         .qvrSePciSlotWidth = width_of(slot),
-        .qvrSePciSlotExtendedInfo = 2,
+        .qvrSePciSlotExtendedInfo = Entry::ExtendedInfo::empty_slot,
         .qvrSePciSlotType = get_pci_slot_type(slot.slotType),
-        .qvrSePciSlotCurrentMode = 2,
+        .qvrSePciSlotCurrentMode = Entry::CurrentMode::empty_slot,
     };
 }
 
@@ -95,23 +95,25 @@ struct PciClass {
 };
 
 constexpr PciClass pci_classes[] = {
-    {1,
+    {pci::class_storage,
      "Storage Controller",
      {"SCSI Controller", "IDE Controller", "Floppy disk controller", "IPI controller",
       "RAID Controller", "ATA with ADMA Controller", "SATA Contrller", "SAS Controller",
       "SSD Controller"}},
-    {2,
+    {pci::class_network,
      "Network Controller",
      {"Ethernet Controller", "Token ring", "FDDI Controller", "ATM controller"}},
-    {3, "Display Controller", {"VGA/8514 Compatible Controller", "XGA Controller"}},
-    {4, "Multimedia Device", {"Video device", "Audio device"}},
-    {5, "Memory Controller", {"RAM Controller", "Flash memory controller"}},
-    {6, "Bridge Device", {"Host/PCI bridge", "PCI/ISA bridge"}},
-    {8, "Base System Peripheral"},
-    {12,
+    {pci::class_display,
+     "Display Controller",
+     {"VGA/8514 Compatible Controller", "XGA Controller"}},
+    {pci::class_multimedia, "Multimedia Device", {"Video device", "Audio device"}},
+    {pci::class_memory, "Memory Controller", {"RAM Controller", "Flash memory controller"}},
+    {pci::class_bridge, "Bridge Device", {"Host/PCI bridge", "PCI/ISA bridge"}},
+    {pci::class_system_peripheral, "Base System Peripheral"},
+    {pci::class_serial_bus,
      "Serial Bus Controller",
      {"Firewire Controller", "ACCESS bus Controller", "SSA Controller", "USB Controller"}},
-    {17, "Signal Processing Controller"},
+    {pci::class_signal_processing, "Signal Processing Controller"},
 };
 
 } // namespace

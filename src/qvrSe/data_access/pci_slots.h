@@ -9,6 +9,9 @@
 
 struct qvrSePciSlotTable_entry {
     enum class SlotType { other = 1, pci_express = 6 };
+    // These two columns only tell a present function from an empty slot.
+    enum class ExtendedInfo { function = 0, empty_slot = 2 };
+    enum class CurrentMode { function = 1, empty_slot = 2 };
 
     int qvrSePciSlotBusNumberIndex = 0;
     int qvrSePciSlotDeviceNumberIndex = 0;
@@ -17,9 +20,9 @@ struct qvrSePciSlotTable_entry {
     std::string qvrSePciSlotSubSystemID;
     std::string qvrSePciSlotBoardName;
     int qvrSePciSlotWidth = 0;
-    int qvrSePciSlotExtendedInfo = 0;
+    ExtendedInfo qvrSePciSlotExtendedInfo = ExtendedInfo::function;
     SlotType qvrSePciSlotType = SlotType::other;
-    int qvrSePciSlotCurrentMode = 0;
+    CurrentMode qvrSePciSlotCurrentMode{};
 };
 
 // The boards, then the empty expansion slots. Of two entries for one place the first counts.
