@@ -16,6 +16,8 @@ struct entmibphys_str {
     std::string entPhysicalUris;
 };
 
+constexpr std::size_t serial_number_width = 31;
+
 mib::Table<entmibphys_str> physical;
 
 // All zeros unless it has the form mm/dd/yyyy.
@@ -38,7 +40,7 @@ entmibphys_str get_entphysdata()
     return {
         .entPhysicalDescr = systemInfo.manufacturer + " " + systemInfo.productName,
         .entPhysicalFWRev = biosInfo.version,
-        .entPhysicalSerialNum = text::cut(systemInfo.serialNumber, 31),
+        .entPhysicalSerialNum = text::cut(systemInfo.serialNumber, serial_number_width),
         .entPhysicalMfgName = systemInfo.manufacturer,
         .entPhysicalModelName = systemInfo.productName,
         .entPhysicalMfgDate = release_date(biosInfo.releaseDate),

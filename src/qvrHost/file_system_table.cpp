@@ -9,6 +9,8 @@ namespace {
 
 using Row = netsnmp_fsys_info;
 
+constexpr std::size_t description_width = 254;
+
 mib::Table<Row> file_systems;
 
 void netsnmp_arch_filesys_table_container_load(mib::Rows<Row>& rows)
@@ -23,7 +25,8 @@ void netsnmp_arch_filesys_table_container_load(mib::Rows<Row>& rows)
 
 std::string description(const Row& row)
 {
-    return text::cut(text::format("%s on %s", row.path.c_str(), row.device.c_str()), 254);
+    return text::cut(text::format("%s on %s", row.path.c_str(), row.device.c_str()),
+                     description_width);
 }
 
 int percent_used(const Row& row)

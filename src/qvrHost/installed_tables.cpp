@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t name_width = 63;
+
 struct hrSWInstalled_entry {
     std::uint32_t sw_index;
     std::string sw_name;
@@ -25,7 +27,7 @@ void netsnmp_arch_hrSWInstalled_container_load(mib::Rows<hrSWInstalled_entry>& r
         const bool is_driver = text::contains(bundle.swtag, "driver");
         rows[mib::index(number)] = {
             .sw_index = number,
-            .sw_name = text::cut(text::word(bundle.name), 63),
+            .sw_name = text::cut(text::word(bundle.name), name_width),
             .sw_type = is_driver ? HrSoftwareType::device_driver : HrSoftwareType::application,
             .sw_date = parse_install_date(bundle.installdate),
         };

@@ -9,6 +9,8 @@ namespace {
 
 using Row = PCIDevice;
 
+constexpr std::size_t model_width = 79;
+
 mib::Table<Row> controllers;
 
 void netsnmp_arch_idecntlr_container_load(mib::Rows<Row>& rows)
@@ -19,7 +21,7 @@ void netsnmp_arch_idecntlr_container_load(mib::Rows<Row>& rows)
 
 std::string qvrIdeControllerModel(const Row& row)
 {
-    return text::cut(row.productName, 79);
+    return text::cut(row.productName, model_width);
 }
 
 std::string qvrIdeControllerHwLocation(const Row& row)

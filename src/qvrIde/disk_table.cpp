@@ -20,6 +20,12 @@ constexpr int disk_status_change = 14004;
 // The disks are numbered on from the four of the two parallel channels.
 constexpr int parallel_disks = 4;
 
+// The columns' widths.
+constexpr std::size_t model_width = 40;
+constexpr std::size_t firmware_width = 8;
+constexpr std::size_t serial_number_width = 40;
+constexpr std::size_t os_name_width = 135;
+
 struct qvrIdeAtaDiskTable_entry : SsdLife {
     int qvrIdeAtaDiskIndex = 0;
     std::string qvrIdeAtaDiskModel;
@@ -43,11 +49,11 @@ Row new_row(const SataDisk& disk)
     Row row;
     static_cast<SsdLife&>(row) = {WearStatus{}, 0, 0, 0};
     row.qvrIdeAtaDiskIndex = disk.diskNum;
-    row.qvrIdeAtaDiskModel = text::cut(disk.model, 40);
-    row.qvrIdeAtaDiskFwRev = text::cut(disk.fwrev, 8);
-    row.qvrIdeAtaDiskSerialNumber = text::cut(disk.serialnum, 40);
+    row.qvrIdeAtaDiskModel = text::cut(disk.model, model_width);
+    row.qvrIdeAtaDiskFwRev = text::cut(disk.fwrev, firmware_width);
+    row.qvrIdeAtaDiskSerialNumber = text::cut(disk.serialnum, serial_number_width);
     row.qvrIdeAtaDiskCapacity = disk.dSize;
-    row.qvrIdeAtaDiskOsName = text::cut(disk.sd_dev_name, 135);
+    row.qvrIdeAtaDiskOsName = text::cut(disk.sd_dev_name, os_name_width);
     row.qvrIdeAtaDiskMediaType = disk.ssd ? MediaType::solid_state : MediaType::rotating;
     return row;
 }

@@ -9,6 +9,9 @@ namespace {
 
 using Row = HbaInfo;
 
+constexpr std::size_t firmware_width = 16;
+constexpr std::size_t bios_width = 31;
+
 mib::Table<Row> controllers;
 
 void netsnmp_arch_sashba_container_load(mib::Rows<Row>& rows)
@@ -19,12 +22,12 @@ void netsnmp_arch_sashba_container_load(mib::Rows<Row>& rows)
 
 std::string qvrSasHbaFwVersion(const Row& row)
 {
-    return text::cut(row.FWpackageVersion, 16);
+    return text::cut(row.FWpackageVersion, firmware_width);
 }
 
 std::string qvrSasHbaBiosVersion(const Row& row)
 {
-    return text::cut(row.BiosVersion, 31);
+    return text::cut(row.BiosVersion, bios_width);
 }
 
 std::string qvrSasHbaPciLocation(const Row& row)

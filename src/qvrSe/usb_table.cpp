@@ -17,9 +17,6 @@ constexpr const char* usb_device_list = "/vmfs/devices/usbdevices";
 constexpr const char* lastTStamp = "/opt/yvk/yvkusb-tstamp.txt";
 
 constexpr int qvrSeUSBPortIndex = 1;
-// As much of the log LUN as the collector copies.
-constexpr std::size_t log_copy_size = 65536;
-
 enum Notification {
     read_errors = 1010,
     write_errors = 1011,
@@ -85,7 +82,7 @@ void read_Vorlane_error_log()
 
     // When dd has failed there is no copy; the marker has to go all the same, or none would follow.
     if (const auto copy = files::read(data_file::usb_log)) {
-        const ByteView log = bytes::slice(bytes::of_text(*copy), 0, log_copy_size);
+        const ByteView log = bytes::slice(bytes::of_text(*copy), 0, data_file::usb_log_size);
         send_traps(state.log.get_latest_events(log, *state.usb_dev));
         files::write(lastTStamp, state.log.lastTimeStamp());
     }

@@ -4,6 +4,7 @@
 // consumer reads them while the marker exists and deletes it to ask for the next refresh.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -75,6 +76,10 @@ inline constexpr const char* ipv4_for_woxd = "/opt/yvk/ipv4.txt";
 
 inline constexpr const char* usb_devices = "/tmp/yvk-usb1.txt";
 inline constexpr const char* usb_log = "/tmp/yvk-usb3.txt";
+// It is a copy of the first blocks of the kit's log device.
+inline constexpr std::size_t usb_log_block_size = 512;
+inline constexpr std::size_t usb_log_blocks = 128;
+inline constexpr std::size_t usb_log_size = usb_log_block_size * usb_log_blocks;
 // Written by the USB discovery, for the collector: the device that holds the event log.
 inline constexpr const char* usb_log_device = "/tmp/yvk-usbdevname.txt";
 

@@ -6,6 +6,12 @@
 
 namespace {
 
+constexpr std::size_t product_word_width = 31;
+constexpr std::size_t version_width = 9;
+constexpr std::size_t vendor_width = 29;
+constexpr std::size_t long_distro_width = 127;
+constexpr std::size_t sys_descr_width = 254;
+
 std::optional<distro_id_t> cached;
 
 // Each line has its place: one that lacks its label there is not looked for elsewhere.
@@ -24,9 +30,10 @@ std::optional<distro_id_t> parse_distro(std::string_view listing)
         return std::nullopt;
 
     const std::string_view product_line = next_labelled(lines, "Product");
-    const std::string product = text::cut(text::word(product_line, 1), 31) + " " +
-                                text::cut(text::word(product_line, 2), 31);
-    const std::string version = text::cut(text::word(next_labelled(lines, "Version"), 1), 9);
+    const std::string product = text::cut(text::word(product_line, 1), product_word_width) + " " +
+                                text::cut(text::word(product_line, 2), product_word_width);
+    const std::string version =
+        text::cut(text::word(next_labelled(lines, "Version"), 1), version_width);
     const int build = text::number(text::after(next_labelled(lines, "Build"), "-"));
     const int update = text::number(text::word(next_labelled(lines, "Update"), 1));
     const int patch = text::number(text::word(next_labelled(lines, "Patch"), 1));
@@ -38,12 +45,12 @@ std::optional<distro_id_t> parse_distro(std::string_view listing)
     if (patch >= 1)
         distro.VersionString += text::format(" Patch %d", patch);
 
-    distro.Vendor = text::cut(product, 29);
+    distro.Vendor = text::cut(product, vendor_width);
     distro.Description = cleanStr(product + " " + distro.VersionString);
-    distro.LongDistro = text::cut(distro.Description, 127);
+    distro.LongDistro = text::cut(distro.Description, long_distro_width);
     distro.Role = "Server";
     distro.Code = "Server_3";
-    distro.SysDescr = text::cut(lines.line(), 254);
+    distro.SysDescr = text::cut(lines.line(), sys_descr_width);
     distro.BuildNumber = build;
 
     std::string_view numbers = version;

@@ -161,8 +161,9 @@ void read_usb_log()
     if (!named)
         return;
     if (const std::string_view device = text::word(text::Lines(*named).line()); !device.empty())
-        yvk_systemCmd(text::format("dd if=%s of=%s bs=512 count=128 2>/dev/null",
-                                   shell_quote(device).c_str(), data_file::usb_log));
+        yvk_systemCmd(text::format("dd if=%s of=%s bs=%zu count=%zu 2>/dev/null",
+                                   shell_quote(device).c_str(), data_file::usb_log,
+                                   data_file::usb_log_block_size, data_file::usb_log_blocks));
     data_set::usb_log.publish();
 }
 

@@ -10,6 +10,8 @@ constexpr std::uint16_t empty_slot = 0xFFFF;
 // Several times what the 256 devices of a controller can need.
 constexpr std::uint32_t largest_list = 256 * 1024;
 
+constexpr std::size_t port_name_width = 15;
+
 // The slot numbers below this one have an entry in pdIdList.
 std::size_t end_of_slots(const STORBOX& box)
 {
@@ -87,7 +89,7 @@ void GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes)
         box->pdCount = now.pdCount;
         box->enclConnectorIndex = now.enclConnectorIndex;
         if (now.enclConnectorIndex < connectors.size())
-            box->portName = text::cut(connectors[now.enclConnectorIndex], 15);
+            box->portName = text::cut(connectors[now.enclConnectorIndex], port_name_width);
         std::copy_n(now.pdIdList.begin(), std::min(now.pdIdList.size(), box->pdIdList.size()),
                     box->pdIdList.begin());
     }

@@ -6,6 +6,9 @@ namespace {
 
 constexpr std::string_view sas_prefix = "sas.";
 
+constexpr std::size_t uid_width = 63;
+constexpr std::size_t os_name_width = 255;
+
 // From "sas." on; empty when the line has none.
 std::string_view from_identifier(std::string_view line)
 {
@@ -50,7 +53,7 @@ std::optional<std::string> find_hba_uid(std::string_view adapters, const HbaAddr
     text::Lines lines(adapters);
     while (const auto line = lines.find(sas_prefix))
         if (text::contains(*line, "(") && parse_address(text::after(*line, ":"), base) == address)
-            return text::cut(text::word(from_identifier(*line)), 63);
+            return text::cut(text::word(from_identifier(*line)), uid_width);
     return std::nullopt;
 }
 
@@ -62,7 +65,7 @@ std::optional<std::string> find_os_name(std::string_view paths, std::string_view
         const std::string_view device =
             device_of_path(from_identifier(*line), hba_uid, sas_address);
         if (!device.empty())
-            return text::cut("/vmfs/devices/disks/" + std::string(device), 255);
+            return text::cut("/vmfs/devices/disks/" + std::string(device), os_name_width);
         lines.find("Maximum");
     }
     return std::nullopt;
