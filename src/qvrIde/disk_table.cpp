@@ -40,8 +40,10 @@ struct qvrIdeAtaDiskTable_entry : SsdLife {
 };
 using Row = qvrIdeAtaDiskTable_entry;
 
-mib::Table<Row> disks;
-RateLimit timeToRefreshIde(300s);
+struct State {
+    mib::Table<Row> disks;
+    RateLimit timeToRefreshIde{300s};
+} state;
 
 Row new_row(const SataDisk& disk)
 {
@@ -68,11 +70,11 @@ bool is_another_disk(const Row& listed, const Row& known)
     return differs(&Row::qvrIdeAtaDiskOsName) || differs(&Row::qvrIdeAtaDiskSerialNumber);
 }
 
-Condition status_of_path(std::string_view state)
+Condition status_of_path(std::string_view path_state)
 {
-    if (text::contains(state, "active"))
+    if (text::contains(path_state, "active"))
         return Condition::ok;
-    return text::contains(state, "dead") ? Condition::failed : Condition::other;
+    return text::contains(path_state, "dead") ? Condition::failed : Condition::other;
 }
 
 void read_device(Row& row, int ratedMaxTemp)
@@ -104,7 +106,7 @@ bool update(Row& row, const SataDisk& disk)
 void SendIdeTrap(int trapID, const mib::Oid& index, const Row& disk)
 {
     mib::notify(trapID, disk.qvrIdeAtaDiskStatus,
-                disks.varbinds(index, disk, {1, 2, 3, 4, 5, 6, 11, 12}));
+                state.disks.varbinds(index, disk, {1, 2, 3, 4, 5, 6, 11, 12}));
 }
 
 std::optional<std::string> read_records()
@@ -119,7 +121,7 @@ std::optional<std::string> read_records()
 
 void netsnmp_arch_idedisk_container_load(mib::Rows<Row>& rows, const mib::ModuleStatus& status)
 {
-    if (!timeToRefreshIde.take_turn() || !data_set::ide.ready())
+    if (!state.timeToRefreshIde.take_turn() || !data_set::ide.ready())
         return;
     const auto records = read_records();
     if (!records)
@@ -152,7 +154,7 @@ int qvrIdeAtaDiskNumber(const Row& row)
 
 void initialize_table_qvrIdeAtaDiskTable(const mib::ModuleStatus& status)
 {
-    disks.serve({
+    state.disks.serve({
         .name = "qvrIdeAtaDiskTable",
         .oid = mib::enterprise({14, 2, 4, 1}),
         .cache = {60s, mib::cache::preload_and_keep_rows},
@@ -191,6 +193,6 @@ void initialize_table_qvrIdeAtaDiskTable(const mib::ModuleStatus& status)
 
 void force_ide_disk_refresh()
 {
-    timeToRefreshIde.expire();
-    disks.load();
+    state.timeToRefreshIde.expire();
+    state.disks.load();
 }

@@ -18,8 +18,10 @@ struct qvrSasPhyDrvTable_entry : PHYDRV, DriveReadings {
 };
 using Row = qvrSasPhyDrvTable_entry;
 
-mib::Table<Row> drives;
-bool sas_first_run_from_boot = true;
+struct State {
+    mib::Table<Row> drives;
+    bool sas_first_run_from_boot = true;
+} state;
 
 void load_Disk_Data(Row& row, PHYDRV& drive)
 {
@@ -34,7 +36,7 @@ bool update(mib::Rows<Row>& rows, const mib::Oid& index, const HbaInfo& hba, PHY
     const auto [row, is_new] = rows.try_emplace(index);
     if (is_new) {
         row->second.hba = hba;
-        drive.OldStatus = sas_first_run_from_boot ? DriveStatus::ok : DriveStatus::other;
+        drive.OldStatus = state.sas_first_run_from_boot ? DriveStatus::ok : DriveStatus::other;
     }
     load_Disk_Data(row->second, drive);
     return std::exchange(drive.OldStatus, drive.Status) != drive.Status;
@@ -42,9 +44,10 @@ bool update(mib::Rows<Row>& rows, const mib::Oid& index, const HbaInfo& hba, PHY
 
 void SendSasTrap(const mib::Oid& index, const Row& row)
 {
-    mib::notify(drive_status_change, row.condition(),
-                mib::concatenate(hba_location_varbind(row.hba),
-                                 drives.varbinds(index, row, {3, 1, 2, 5, 16, 4, 7, 10, 17})));
+    mib::notify(
+        drive_status_change, row.condition(),
+        mib::concatenate(hba_location_varbind(row.hba),
+                         state.drives.varbinds(index, row, {3, 1, 2, 5, 16, 4, 7, 10, 17})));
 }
 
 void netsnmp_arch_sasphydrv_container_load(mib::Rows<Row>& rows, const mib::ModuleStatus& status)
@@ -60,7 +63,7 @@ void netsnmp_arch_sasphydrv_container_load(mib::Rows<Row>& rows, const mib::Modu
         }
     }
     status.set_condition(DiskCondition);
-    sas_first_run_from_boot = false;
+    state.sas_first_run_from_boot = false;
 
     if (!changed.empty())
         send_host_config_chg_to_Mox("QVRSCSI");
@@ -89,49 +92,51 @@ Placement qvrSasPhyDrvPlacement(const Row& row)
 
 void initialize_table_qvrSasPhyDrvTable(const mib::ModuleStatus& status)
 {
-    drives.serve({
-        .name = "qvrSasPhyDrvTable",
-        .oid = mib::enterprise({5, 5, 2, 1}),
-        .cache = {120s, mib::cache::preload_and_keep_rows},
-        .load = [status](auto& rows) { netsnmp_arch_sasphydrv_container_load(rows, status); },
-        .columns =
-            {
-                {1, mib::integer(&qvrSasPhyDrvHbaIndex)},
-                {2, mib::integer(&Row::Index)},         // qvrSasPhyDrvIndex
-                {3, mib::octets(&Row::drvLocationStr)}, // qvrSasPhyDrvLocationString
-                {4, mib::octets(&Row::model)},          // qvrSasPhyDrvModel
-                {5, mib::integer(&Row::Status)},        // qvrSasPhyDrvStatus
-                {6, mib::integer(&Row::condition)},     // qvrSasPhyDrvCondition
-                {7, mib::octets(&Row::fwrev)},          // qvrSasPhyDrvFWRev
-                {8, mib::integer(&Row::driveSize)},     // qvrSasPhyDrvSize
-                {9, mib::counter(0)},                   // qvrSasPhyDrvUsedReallocs
-                {10, mib::octets(&Row::serialnum)},     // qvrSasPhyDrvSerialNumber
-                {11, mib::integer(&Row::MemberLogDrv)}, // qvrSasPhyDrvMemberLogDrv
-                {12, mib::integer(&qvrSasPhyDrvRotationalSpeed)},
-                {13, mib::octets(&Row::OsName)}, // qvrSasPhyDrvOsName
-                {14, mib::integer(&qvrSasPhyDrvPlacement)},
-                {15, mib::integer(2)},                     // qvrSasPhyDrvHotPlug
-                {16, mib::integer(&Row::driveType)},       // qvrSasPhyDrvType
-                {17, mib::octets(&Row::sasAddress)},       // qvrSasPhyDrvSasAddress
-                {18, mib::integer(&Row::mediaType)},       // qvrSasPhyDrvMediaType
-                {19, mib::integer(&Row::wear_status)},     // qvrSasPhyDrvSSDWearStatus
-                {20, mib::counter(&Row::power_on_hours)},  // qvrSasPhyDrvPowerOnHours
-                {21, mib::gauge(&Row::percent_used)},      // qvrSasPhyDrvSSDPercntEndrnceUsed
-                {22, mib::counter(&Row::remaining_hours)}, // qvrSasPhyDrvSSDEstTimeRemainingHours
-                {23, mib::integer(1)},                     // qvrSasPhyDrvAuthenticationStatus
-                {24, mib::integer(0)},                     // qvrSasPhyDrvVeltracAppFWRev
-                {25, mib::integer(0)},                     // qvrSasPhyDrvVeltracBootldrFWRev
-                {26, mib::gauge(&Row::temperature)},       // qvrSasPhyDrvCurrTemperature
-                {27, mib::gauge(&Row::threshold)},         // qvrSasPhyDrvTemperatureThreshold
-                {28, mib::octets("")},                     // qvrSasPhyDrvSsBoxModel
-                {29, mib::octets("")},                     // qvrSasPhyDrvSsBoxFwRev
-                {30, mib::octets("")},                     // qvrSasPhyDrvSsBoxVendor
-                {31, mib::octets("")},                     // qvrSasPhyDrvSsBoxSerialNumber
-            },
-    });
+    state.drives.serve(
+        {
+            .name = "qvrSasPhyDrvTable",
+            .oid = mib::enterprise({5, 5, 2, 1}),
+            .cache = {120s, mib::cache::preload_and_keep_rows},
+            .load = [status](auto& rows) { netsnmp_arch_sasphydrv_container_load(rows, status); },
+            .columns =
+                {
+                    {1, mib::integer(&qvrSasPhyDrvHbaIndex)},
+                    {2, mib::integer(&Row::Index)},         // qvrSasPhyDrvIndex
+                    {3, mib::octets(&Row::drvLocationStr)}, // qvrSasPhyDrvLocationString
+                    {4, mib::octets(&Row::model)},          // qvrSasPhyDrvModel
+                    {5, mib::integer(&Row::Status)},        // qvrSasPhyDrvStatus
+                    {6, mib::integer(&Row::condition)},     // qvrSasPhyDrvCondition
+                    {7, mib::octets(&Row::fwrev)},          // qvrSasPhyDrvFWRev
+                    {8, mib::integer(&Row::driveSize)},     // qvrSasPhyDrvSize
+                    {9, mib::counter(0)},                   // qvrSasPhyDrvUsedReallocs
+                    {10, mib::octets(&Row::serialnum)},     // qvrSasPhyDrvSerialNumber
+                    {11, mib::integer(&Row::MemberLogDrv)}, // qvrSasPhyDrvMemberLogDrv
+                    {12, mib::integer(&qvrSasPhyDrvRotationalSpeed)},
+                    {13, mib::octets(&Row::OsName)}, // qvrSasPhyDrvOsName
+                    {14, mib::integer(&qvrSasPhyDrvPlacement)},
+                    {15, mib::integer(2)},                    // qvrSasPhyDrvHotPlug
+                    {16, mib::integer(&Row::driveType)},      // qvrSasPhyDrvType
+                    {17, mib::octets(&Row::sasAddress)},      // qvrSasPhyDrvSasAddress
+                    {18, mib::integer(&Row::mediaType)},      // qvrSasPhyDrvMediaType
+                    {19, mib::integer(&Row::wear_status)},    // qvrSasPhyDrvSSDWearStatus
+                    {20, mib::counter(&Row::power_on_hours)}, // qvrSasPhyDrvPowerOnHours
+                    {21, mib::gauge(&Row::percent_used)},     // qvrSasPhyDrvSSDPercntEndrnceUsed
+                    {22,
+                     mib::counter(&Row::remaining_hours)}, // qvrSasPhyDrvSSDEstTimeRemainingHours
+                    {23, mib::integer(1)},                 // qvrSasPhyDrvAuthenticationStatus
+                    {24, mib::integer(0)},                 // qvrSasPhyDrvVeltracAppFWRev
+                    {25, mib::integer(0)},                 // qvrSasPhyDrvVeltracBootldrFWRev
+                    {26, mib::gauge(&Row::temperature)},   // qvrSasPhyDrvCurrTemperature
+                    {27, mib::gauge(&Row::threshold)},     // qvrSasPhyDrvTemperatureThreshold
+                    {28, mib::octets("")},                 // qvrSasPhyDrvSsBoxModel
+                    {29, mib::octets("")},                 // qvrSasPhyDrvSsBoxFwRev
+                    {30, mib::octets("")},                 // qvrSasPhyDrvSsBoxVendor
+                    {31, mib::octets("")},                 // qvrSasPhyDrvSsBoxSerialNumber
+                },
+        });
 }
 
 void load_sas_drives()
 {
-    drives.load();
+    state.drives.load();
 }

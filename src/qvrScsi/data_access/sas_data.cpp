@@ -11,8 +11,10 @@
 
 namespace {
 
-std::vector<SASHBA> gSasList;
-RateLimit timeToRefreshSas(120s);
+struct State {
+    std::vector<SASHBA> gSasList;
+    RateLimit timeToRefreshSas{120s};
+} state;
 
 bool has_sas_host()
 {
@@ -42,7 +44,7 @@ void read_listings()
         const auto paths = files::read(data_file::sas_paths);
         if (!adapters || !paths)
             return data_set::sas.release();
-        for (SASHBA& hba : gSasList)
+        for (SASHBA& hba : state.gSasList)
             take_os_names(hba, *adapters, *paths);
     }
     data_set::sas.release({data_file::sas_adapters, data_file::sas_paths});
@@ -54,28 +56,28 @@ void initialize_SasList()
 {
     if (has_sas_host() && initStorLib() == SL_SUCCESS)
         for (int ctrl = 0; ctrl < storelib_controller_count(); ++ctrl)
-            gSasList.emplace_back().info.Index = ctrl;
+            state.gSasList.emplace_back().info.Index = ctrl;
     getSasData();
 }
 
 void uninitialize_Sas()
 {
-    gSasList.clear();
+    state.gSasList.clear();
     deinitStoreLib();
 }
 
 std::span<SASHBA> getSasData()
 {
-    if (timeToRefreshSas.take_turn()) {
-        for (SASHBA& hba : gSasList)
+    if (state.timeToRefreshSas.take_turn()) {
+        for (SASHBA& hba : state.gSasList)
             UpdateSasData(hba);
         if (data_set::sas.ready())
             read_listings();
     }
-    return gSasList;
+    return state.gSasList;
 }
 
 void forceRefreshSas()
 {
-    timeToRefreshSas.expire();
+    state.timeToRefreshSas.expire();
 }
