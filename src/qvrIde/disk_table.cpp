@@ -111,9 +111,9 @@ void SendIdeTrap(int trapID, const mib::Oid& index, const Row& disk)
 
 std::optional<std::string> read_records()
 {
-    if (!files::exists(sata_disk_file))
+    if (!files::exists(data_file::sata_disks))
         return std::nullopt;
-    auto records = files::read(sata_disk_file);
+    auto records = files::read(data_file::sata_disks);
     if (!records)
         mib::log_error("\nidedisk_container_load(): fopen  fp is failed to open dev_cmd\n");
     return records;

@@ -8,7 +8,7 @@
 #include "common/util/files.h"
 #include "common/util/process.h"
 #include "qvrHost/host.h"
-#include "qvrIde/ide.h"
+#include "qvrIde/data_access/sata_data.h"
 #include "qvrSe/standard_equipment.h"
 
 namespace {

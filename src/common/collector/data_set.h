@@ -64,6 +64,9 @@ inline constexpr const char* iscsi_connections = "/tmp/yvk-iscsiC1.txt";
 inline constexpr const char* sas_paths = "/tmp/yvk-sas.txt";
 inline constexpr const char* sas_adapters = "/tmp/yvk-sas2.txt";
 inline constexpr const char* sata_devices = "/tmp/yvk-sata-dev.txt";
+inline constexpr const char* sata_paths = "/tmp/yvk-sata-stat.txt";
+inline constexpr const char* sata_smart = "/tmp/yvk-sata-smart.txt";
+inline constexpr const char* sata_disks = "/tmp/yvk-sataDisk.txt";
 inline constexpr const char* fc_adapters = "/tmp/yvk-fc.txt";
 
 inline constexpr const char* vswitches = "/tmp/yvk-vsw.txt";

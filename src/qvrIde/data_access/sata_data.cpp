@@ -8,13 +8,12 @@
 #include "common/util/shell.h"
 #include "common/util/text.h"
 #include "qvrIde/data_access/listings.h"
-#include "qvrIde/ide.h"
 
 namespace {
 
 constexpr const char* sataDevFile = data_file::sata_devices;
-constexpr const char* sataPathFile = "/tmp/yvk-sata-stat.txt";
-constexpr const char* sataSmartFile = "/tmp/yvk-sata-smart.txt";
+constexpr const char* sataPathFile = data_file::sata_paths;
+constexpr const char* sataSmartFile = data_file::sata_smart;
 constexpr const char* no_ide_marker = "/opt/yvk/yvk-no-ide.done";
 
 void cleanup_files()
@@ -83,13 +82,13 @@ void get_ide_data(bool esxi60U0wa)
     // Without the paths every disk would lose its state, and be announced for it. The earlier
     // records stand until a later turn can do better.
     const std::string paths = files::read(sataPathFile).value_or("");
-    if (!is_path_listing(paths) && files::exists(sata_disk_file))
+    if (!is_path_listing(paths) && files::exists(data_file::sata_disks))
         return;
 
     std::string records;
     for (const ListedDisk& listed : disks)
         records += format_disk_record(examine(listed, paths));
-    if (!files::write(sata_disk_file, records))
+    if (!files::write(data_file::sata_disks, records))
         return;
     cleanup_files();
     data_set::ide.publish();

@@ -1,4 +1,4 @@
-// The SATA controller that is served, and the file that holds the records of its disks.
+// The SATA controller that is served, and the collector's listing of its disks.
 #pragma once
 
 #include "common/pci/device.h"
@@ -6,7 +6,10 @@
 #include <optional>
 
 inline constexpr int sata_controller_index = 1;
-inline constexpr const char* sata_disk_file = "/tmp/yvk-sataDisk.txt";
 
 // The first SATA or IDE function on the system board.
 std::optional<PCIDevice> getSataHosts();
+
+// The collector's part: lists the disks and publishes their records in data_file::sata_disks. With
+// `esxi60U0wa` it runs no storage listing and reads those that are there.
+void get_ide_data(bool esxi60U0wa);
