@@ -27,12 +27,6 @@ std::vector<std::string> column(int number)
     return values;
 }
 
-mp::Events events_of_next_check()
-{
-    host::advance(next_check);
-    return mp::take_events();
-}
-
 TEST(FibreChannel, ServesEveryColumn)
 {
     host::remove("/sys/bus/pci/drivers/lpfc/0000:af:00.0");
@@ -64,7 +58,7 @@ TEST(FibreChannel, NotifiesOfLinksButNotOfPortsThatNeverHadOne)
     EXPECT_EQ(host::start(), "coldStart");
 
     host::set("fc/board0", "port1_state", 6);
-    mp::Events events = events_of_next_check();
+    mp::Events events = mp::events_after(next_check);
     EXPECT_EQ(events.names(), "change QVRFCA, 16028");
     EXPECT_THAT(events.varbinds(16028), ContainerEq(snmp::Varbinds{
                                             {"1.3.6.1.2.1.1.5.0", "'" + node_name() + "'"},
@@ -82,7 +76,7 @@ TEST(FibreChannel, NotifiesOfLinksButNotOfPortsThatNeverHadOne)
 
     host::set("fc/board0", "port1_state", 2);
     host::set("fc/board1", "port0_state", 2);
-    events = events_of_next_check();
+    events = mp::events_after(next_check);
     ASSERT_EQ(events.names(), "change QVRFCA, 16028, 16028");
     EXPECT_EQ(events.varbinds(16028, 1).at(1).value, "int 8");
     EXPECT_EQ(snmp::get(condition), "int 2");
@@ -91,7 +85,7 @@ TEST(FibreChannel, NotifiesOfLinksButNotOfPortsThatNeverHadOne)
     host::edit(host::listing("localcli storage core adapter list"), "link-up", "link-n/a",
                "vmhba5");
     host::advance(next_check);
-    EXPECT_EQ(events_of_next_check().names(), "change QVRFCA, 16028");
+    EXPECT_EQ(mp::events_after(next_check).names(), "change QVRFCA, 16028");
     EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 7"));
 }
 
@@ -108,7 +102,7 @@ TEST(FibreChannel, FailingQueriesLeaveTheRowsAsTheyWere)
     for (const char* fault : {"fail_open", "fail_attributes", "fail_port"}) {
         SCOPED_TRACE(fault);
         host::set("fc/board0", fault, -1);
-        EXPECT_EQ(events_of_next_check().names(), "");
+        EXPECT_EQ(mp::events_after(next_check).names(), "");
         EXPECT_THAT(column(2), ElementsAre("int 4", "int 4", "int 5"));
         EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 3"));
         host::set("fc/board0", fault, 0);
@@ -123,7 +117,7 @@ TEST(FibreChannel, SoftwareFcoePutsTheLoadingOff)
     EXPECT_THAT(column(1), IsEmpty());
     // The name that the controller library's loading gave it stands until the libraries load.
     EXPECT_EQ(host::pids("yvkd-sas").size(), 1U);
-    EXPECT_EQ(events_of_next_check().names(), "");
+    EXPECT_EQ(mp::events_after(next_check).names(), "");
     EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 2"));
     EXPECT_EQ(host::pids("yvkd").size(), 1U);
 }

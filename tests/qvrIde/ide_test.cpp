@@ -31,11 +31,7 @@ std::string status()
 }
 
 // Long enough for a listing to be made and read, and then another.
-mp::Events events_of_a_while()
-{
-    host::advance(6min);
-    return mp::take_events();
-}
+constexpr auto two_listings = 6min;
 
 void set_path(const std::string& disk, const std::string& from, const std::string& to)
 {
@@ -128,7 +124,7 @@ TEST(Ide, ServesTheControllerAndItsDisksAndKeepsQuiet)
                                                                 {24, "gauge 60"}}));
 
     host::set("disks/sata2", "reject", "wear sct");
-    EXPECT_EQ(events_of_a_while().names(), "");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
     EXPECT_THAT(snmp::row(disks, "1.2"), IsSupersetOf(snmp::Row{{6, "int 2"},
                                                                 {19, "int 1"},
                                                                 {20, "counter 2000"},
@@ -142,7 +138,7 @@ TEST(Ide, AnnouncesADeadPathOnceAndItsReturn)
     host::start();
     set_path(ssd, "active", "dead");
     host::set("disks/sata2", "present", 0);
-    const mp::Events death = events_of_a_while();
+    const mp::Events death = mp::events_after(two_listings);
     EXPECT_EQ(death.names(), "change QVRIDE, 14004");
     EXPECT_THAT(death.varbinds(14004),
                 ContainerEq(snmp::Varbinds{{"1.3.6.1.2.1.1.5.0", "'esx01.example.test'"},
@@ -157,11 +153,11 @@ TEST(Ide, AnnouncesADeadPathOnceAndItsReturn)
                                            {disks + ".12.1.2", "int 6"}}));
     EXPECT_EQ(status(), "{1, 4, 1, 9} 4");
     EXPECT_EQ(snmp::get(disks + ".7.1.2"), "int 4");
-    EXPECT_EQ(events_of_a_while().names(), "");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
 
     set_path(ssd, "dead", "active");
     set_path(hdd, "active", "standby");
-    const mp::Events both = events_of_a_while();
+    const mp::Events both = mp::events_after(two_listings);
     ASSERT_EQ(both.names(), "change QVRIDE, 14004, 14004");
     EXPECT_EQ(both.varbinds(14004).at(7), (snmp::Varbind{disks + ".6.1.1", "int 1"}));
     EXPECT_EQ(both.varbinds(14004, 1).at(7), (snmp::Varbind{disks + ".6.1.2", "int 2"}));
@@ -187,7 +183,7 @@ TEST(Ide, GivesARowToTheDiskThatTakesItsNumber)
 {
     host::start();
     host::edit(host::listing(list_devices), "Local ATA Disk", "Gone");
-    EXPECT_EQ(events_of_a_while().names(), "");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
 
     snmp::Row expected = snmp::row(disks, "1.2");
     expected[2] = "int 1";
@@ -203,13 +199,13 @@ TEST(Ide, AnnouncesNothingWhileAListingFails)
         const std::string listing = host::read(host::listing(command));
         for (const std::string& output : {std::string(), listing.substr(0, 700)}) {
             host::write(host::listing(command), output);
-            EXPECT_EQ(events_of_a_while().names(), "") << command << ": " << output;
+            EXPECT_EQ(mp::events_after(two_listings).names(), "") << command << ": " << output;
         }
         host::write(host::listing(command), listing);
     }
 
     set_path(hdd, "active", "dead");
-    EXPECT_EQ(events_of_a_while().names(), "change QVRIDE, 14004");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "change QVRIDE, 14004");
 }
 
 TEST(Ide, PassesTheIdentifierToTheShellAsOneWord)
@@ -239,17 +235,17 @@ TEST(Ide, ListsOnlyAtStartOnEsxi60WithoutAnUpdate)
     EXPECT_EQ(snmp::walk(disks + ".1").size(), 2);
 
     host::take_commands();
-    EXPECT_EQ(events_of_a_while().names(), "");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
 
     // Listings that someone puts there are used.
     set_path(hdd, "active", "dead");
     host::write("/tmp/yvk-sata-stat.txt", host::read(host::listing(list_paths)));
     host::write("/tmp/yvk-sata-dev.txt", host::read(host::listing(list_devices)));
-    EXPECT_EQ(events_of_a_while().names(), "change QVRIDE, 14004");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "change QVRIDE, 14004");
     EXPECT_FALSE(files::exists("/opt/yvk/yvk-no-ide.done"));
 
     host::write("/tmp/yvk-sata-dev.txt", "");
-    EXPECT_EQ(events_of_a_while().names(), "");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
     EXPECT_TRUE(files::exists("/opt/yvk/yvk-no-ide.done"));
     EXPECT_FALSE(files::exists("/tmp/yvk-sata-dev.txt"));
     EXPECT_THAT(host::take_commands(),

@@ -39,11 +39,7 @@ void expect_module_condition(int condition)
 }
 
 // Long enough for two link checks, even when only the pings turn the rotation.
-mp::Events wait_for_checks()
-{
-    host::advance(5min);
-    return mp::take_events();
-}
+constexpr auto two_checks = 5min;
 
 // The first request may only consume listings that were made before the change.
 void renew_listings()
@@ -148,7 +144,7 @@ TEST(Nic, ServesTheAdapters)
     EXPECT_EQ(map.back(), (snmp::Varbind{"2.0", "int 2"}));
     EXPECT_EQ(column(snmp::enterprise("18"), 1), "int 1, int 45, int 2");
     expect_module_condition(2);
-    EXPECT_EQ(wait_for_checks().names(), "");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
 }
 
 TEST(Nic, ServesMib2)
@@ -236,7 +232,7 @@ TEST(Nic, NotifiesAPulledCableAndItsReturn)
     };
     host::start();
     host::set("nic/vmnic1", "link", "down");
-    mp::Events events = wait_for_checks();
+    mp::Events events = mp::events_after(two_checks);
     ASSERT_EQ(events.names(), record + ", 18012");
     EXPECT_THAT(events.varbinds(18012), ContainerEq(varbinds("int 16", "int 4")));
     expect_module_condition(4);
@@ -250,7 +246,7 @@ TEST(Nic, NotifiesAPulledCableAndItsReturn)
     EXPECT_NEAR(changed_at, (86400 + 150) * 100, 150 * 100);
 
     host::set("nic/vmnic1", "link", "up");
-    events = wait_for_checks();
+    events = mp::events_after(two_checks);
     ASSERT_EQ(events.names(), record + ", 18011");
     EXPECT_THAT(events.varbinds(18011), ContainerEq(varbinds("int 8", "int 2")));
     expect_module_condition(2);
@@ -263,7 +259,7 @@ TEST(Nic, PortsThatChangeTogetherShareOneRecordEvenWithoutListings)
     host::run("rm -f /tmp/yvknic.done /tmp/yvk-nic-list.txt");
     host::set("nic/vmnic3", "link", "up");
     host::set("nic/vmnic4", "link", "down");
-    const mp::Events events = wait_for_checks();
+    const mp::Events events = mp::events_after(two_checks);
     ASSERT_EQ(events.names(), record + ", 18011, 18012");
     EXPECT_EQ(events.varbinds(18011).at(9).value, "'fe80::5a:56ff:fe00:b1 2001:db8:5100:aaaa:'");
     EXPECT_EQ(events.varbinds(18012).at(8),
@@ -285,7 +281,7 @@ TEST(Nic, AChangeThatARequestSeesFirstIsNotifiedOnce)
         host::set("nic/vmnic0", "link", link);
         EXPECT_EQ(snmp::get(interfaces + ".5.1"), speed);
         EXPECT_EQ(mp::take_events().names(), "");
-        EXPECT_EQ(wait_for_checks().names(), record + ", " + notification);
+        EXPECT_EQ(mp::events_after(two_checks).names(), record + ", " + notification);
     }
 }
 
@@ -294,11 +290,11 @@ TEST(Nic, OnlyADriverThatKeepsFailingLosesItsLink)
     host::start();
     host::set("nic/vmnic0", "failing_calls", 1);
     host::set("nic/vmnic2", "failing_calls", 2); // one query
-    EXPECT_EQ(wait_for_checks().names(), "");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
 
     host::remove("/dev/vmnic0");
     host::set("nic/vmnic2", "failing_calls", -1);
-    EXPECT_EQ(wait_for_checks().names(), record + ", 18012, 18012");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012, 18012");
     EXPECT_EQ(column(physical, 12), "int 1, int 2, int 4, int 1, int 2");
     expect_module_condition(4);
     EXPECT_THAT(host::syslog(), HasSubstr("ERROR: get_phys_link_status(): could not open socket "
@@ -306,7 +302,7 @@ TEST(Nic, OnlyADriverThatKeepsFailingLosesItsLink)
 
     host::write("/dev/vmnic0", "");
     host::set("nic/vmnic2", "failing_calls", 0);
-    EXPECT_EQ(wait_for_checks().names(), record + ", 18011, 18011");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18011, 18011");
     expect_module_condition(2);
 }
 
@@ -319,10 +315,10 @@ TEST(Nic, AdaptersWhoseDriversFailAtTheStartKeepTheirRows)
         EXPECT_EQ(column(entry, 1), "int 1, int 2, int 3, int 4, int 5");
     EXPECT_EQ(snmp::get(physical + ".39.1"), "'EMPTY'");
     EXPECT_EQ(column(physical, 10), "int -1, int 2, int 1, int -1, int 1");
-    EXPECT_EQ(wait_for_checks().names(), "");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
 
     host::set("nic/vmnic0", "link", "down");
-    EXPECT_EQ(wait_for_checks().names(), record + ", 18012");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012");
 }
 
 TEST(Nic, ANicListThatFailsAtTheStartIsReadAgain)
@@ -336,14 +332,14 @@ TEST(Nic, ANicListThatFailsAtTheStartIsReadAgain)
 
     host::write(file, list);
     host::advance(5min);
-    EXPECT_EQ(wait_for_checks().names(), "");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
     host::set("nic/vmnic2", "link", "down");
-    EXPECT_EQ(wait_for_checks().names(), record + ", 18012");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012");
 
     host::write(file, "");
     renew_listings();
     EXPECT_EQ(snmp::get(if_number), "int 5");
-    EXPECT_EQ(wait_for_checks().names(), "");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
 }
 
 } // namespace

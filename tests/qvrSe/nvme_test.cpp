@@ -16,16 +16,12 @@ namespace {
 const std::string disks = enterprise("1.2.23.1.1");
 const std::string condition = enterprise("1.2.23.2.2.0");
 
-mp::Events after_the_next_check()
-{
-    host::advance(230s);
-    return mp::take_events();
-}
+constexpr auto next_check = 230s;
 
 mp::Events after(const char* key, std::string_view value)
 {
     host::set("nvme/vmhba2", key, value);
-    return after_the_next_check();
+    return mp::events_after(next_check);
 }
 
 // vmhba2's varbinds, with `readings` between its index and its location.
@@ -165,7 +161,7 @@ TEST(NvmeTable, TroubleAtStartShowsAtOnceAndAFailedQueryIsNoRecovery)
     EXPECT_EQ(after("failing", "identify log features").names(), "");
     EXPECT_EQ(after("failing", "open").names(), "");
     host::set("nvme/driver", "failing", "list");
-    EXPECT_EQ(after_the_next_check().names(), "");
+    EXPECT_EQ(mp::events_after(next_check).names(), "");
     EXPECT_EQ(snmp::walk(disks), before);
 }
 

@@ -50,6 +50,12 @@ Events take_events()
     return events;
 }
 
+Events events_after(std::chrono::nanoseconds duration)
+{
+    host::advance(duration);
+    return take_events();
+}
+
 std::vector<Packet> take_packets()
 {
     std::vector<Packet> packets;

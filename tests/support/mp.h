@@ -6,6 +6,7 @@
 #include "sim/common/packet.h"
 #include "support/snmp.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ struct Events {
 
 // The configuration-change records and notifications since the last call, in the order sent.
 Events take_events();
+// Those of the next `duration` of the host's time.
+Events events_after(std::chrono::nanoseconds duration);
 
 struct Packet : sim::Packet {
     int device;
