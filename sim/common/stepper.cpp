@@ -101,8 +101,9 @@ Rest wait_for_rest()
             const bool spins =
                 busy->cpu_nanoseconds - from > std::chrono::nanoseconds(most_work).count();
             if (spins || real_time() > give_up) {
-                std::fprintf(stderr, "sim: %s[%d] never comes to rest\n", busy->name.c_str(),
-                             busy->pid);
+                std::fprintf(stderr, "sim: %s[%d] never comes to rest (state %c, %s)\n",
+                             busy->name.c_str(), busy->pid, busy->state,
+                             spins ? "spinning" : "for minutes");
                 ::_exit(1);
             }
         }
