@@ -135,13 +135,18 @@ TEST_F(Relay, OnlyAMissingDeviceAtTheHelloIsAResetToWaitFor)
         const auto resets_before = resets();
         host::set("channel", "error", error);
         host::set("channel", "failing_writes", 1);
-        const host::FastClock clock;
         connect();
-        // Nothing answers the HELLO that was not written: the second, under service 0, is taken.
-        ASSERT_TRUE(host::eventually([&] { return mp::take_packets().size() > 0; }));
+        // Nothing answers the HELLO that was not written: the second, under service 0, comes
+        // after the wait for that answer, and after a reset's pause too.
+        host::advance(25s);
+        EXPECT_THAT(mp::take_packets(), IsEmpty());
+        host::advance(15s);
+        EXPECT_EQ(mp::take_packets().empty(), error == ENODEV);
+        host::advance(90s);
+        if (error == ENODEV) {
+            EXPECT_THAT(mp::take_packets(), Not(IsEmpty()));
+        }
         EXPECT_EQ(resets() - resets_before, error == ENODEV);
-        EXPECT_EQ(clock.elapsed() >= 90s + 30s, error == ENODEV);
-        EXPECT_GE(clock.elapsed(), 30s);
         connection.reset();
         sent();
     }
