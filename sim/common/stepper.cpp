@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
+#include <string>
 
 namespace sim {
 namespace {
@@ -104,6 +106,10 @@ Rest wait_for_rest()
                 std::fprintf(stderr, "sim: %s[%d] never comes to rest (state %c, %s)\n",
                              busy->name.c_str(), busy->pid, busy->state,
                              spins ? "spinning" : "for minutes");
+                // Where it is, for whoever has to find out why.
+                const std::string where = "gdb -q -batch -p " + std::to_string(busy->pid) +
+                                          " -ex 'thread apply all bt 30' </dev/null >&2 2>&1";
+                std::system(where.c_str());
                 ::_exit(1);
             }
         }
