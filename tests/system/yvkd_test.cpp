@@ -105,7 +105,8 @@ TEST(Collector, RefreshesASetWhenItsMarkerIsGoneAndItsPeriodOver)
 {
     const std::string nic_listing = "localcli network nic list";
     start_collector_only();
-    host::advance(30s);
+    // Sets that the main process took before it was killed are made once more, within a period.
+    host::advance(150s);
     host::take_commands();
     host::advance(5min);
     EXPECT_THAT(host::take_commands(), IsEmpty());
