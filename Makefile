@@ -1,6 +1,6 @@
 JOBS ?= $(shell nproc)
 
-.PHONY: build test demo lint format clean packages
+.PHONY: build test demo fuzz lint format clean packages
 
 build: packages
 	cmake --preset release --log-level=WARNING
@@ -16,6 +16,13 @@ test: packages
 # instead of building the optimised ones.
 demo: $(if $(YVK_BUILD),packages,build)
 	@YVK_BUILD='$(or $(YVK_BUILD),build)' scripts/demo
+
+# FUZZ_SECONDS=N runs each fuzz target that long, 0 only over its seeds; ONLY=REGEX picks targets.
+FUZZ_SECONDS ?= 60
+fuzz: packages
+	cmake --preset fuzz --log-level=WARNING
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	scripts/fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS) '$(ONLY)'
 
 # ONLY=REGEX gives clang-tidy the files whose paths match.
 lint: packages

@@ -1,9 +1,13 @@
 # The kinds of target that the tree is made of.
 
-# yvk_sanitize(TARGET) instruments TARGET in a build with YVK_SANITIZE.
+# yvk_sanitize(TARGET) instruments TARGET in a build with YVK_SANITIZE, and with YVK_FUZZ also
+# for libFuzzer's coverage.
 function(yvk_sanitize target)
   if(YVK_SANITIZE)
     set(flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    if(YVK_FUZZ)
+      list(APPEND flags -fsanitize=fuzzer-no-link)
+    endif()
     target_compile_options(${target} PRIVATE ${flags})
     target_compile_definitions(${target} PRIVATE _GLIBCXX_ASSERTIONS)
     target_link_options(${target} PRIVATE ${flags})
