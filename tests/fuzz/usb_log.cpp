@@ -1,7 +1,9 @@
 // The USB boot device's event log, followed from copy to copy.
 #include "qvrSe/data_access/usb_log.h"
+
 #include "fuzz/input.h"
 #include "qvrSe/data_access/usb_discovery.h"
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -12,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UsbKitState kit = get_startup_info(events);
     process_events(events, kit);
 
+    // Each event is handled once: a copy that is read again calls for nothing.
     UsbLog log(stamp);
     log.get_latest_events(bytes::of_text(first), kit);
+    if (log.get_latest_events(bytes::of_text(first), kit) != usb_trap_st{})
+        std::abort();
     log.get_latest_events(bytes::of_text(second), kit);
     log.lastTimeStamp();
 
