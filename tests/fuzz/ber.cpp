@@ -2,8 +2,6 @@
 #include "fuzz/input.h"
 #include "woxd/snmp/message.h"
 
-#include <cstdlib>
-
 using namespace travine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -32,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Pdu reread;
     OctetStr reread_community;
     snmp_version reread_version{};
-    if (again.unload(reread, reread_community, reread_version) != Status::success ||
-        reread_community != community || reread_version != version ||
-        reread.pdu_type != pdu.pdu_type)
-        std::abort();
+    fuzz::expect(again.unload(reread, reread_community, reread_version) == Status::success &&
+                 reread_community == community && reread_version == version &&
+                 reread.pdu_type == pdu.pdu_type);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace fuzz {
@@ -31,6 +32,13 @@ std::array<std::string_view, N> texts(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < N && i < pieces.size(); ++i)
         result[i] = pieces[i];
     return result;
+}
+
+// A property that the code under test keeps for any input. A breach is a finding.
+inline void expect(bool holds)
+{
+    if (!holds)
+        std::abort();
 }
 
 } // namespace fuzz

@@ -3,8 +3,6 @@
 #include "fuzz/input.h"
 #include "woxd/snmp/message.h"
 
-#include <cstdlib>
-
 using namespace travine;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -21,11 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Vb& vb : notification.vbs)
         trap += vb;
 
-    // One that does not fit into a datagram fails; no other may.
+    // The trap is encoded unless it names no notification or does not fit into a datagram.
     SnmpMessage message;
     const Status status = message.load(trap, "wendle", snmp_version::version1);
-    if (status != Status::success && status != Status::wrong_encoding &&
-        status != Status::invalid_notify_id)
-        std::abort();
+    fuzz::expect(status == Status::success || status == Status::invalid_notify_id ||
+                 status == Status::wrong_encoding);
     return 0;
 }

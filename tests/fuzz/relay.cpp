@@ -6,15 +6,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <cstdlib>
-
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // However the stream is divided among the receives, the splitter passes on every byte once, in
 // order, and each chunk fits into a carrier.
@@ -28,14 +20,15 @@ void split(FuzzedDataProvider& input)
             input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegral<std::uint16_t>());
         bytes::append(fed, received);
         for (const Chunk& chunk : splitter.feed(received)) {
-            check(!chunk.data.empty());
-            check(chunk.data.size() <=
-                  (chunk.kind == Chunk::Kind::agentx ? carrier_capacity : max_packet_size));
+            fuzz::expect(!chunk.data.empty());
+            fuzz::expect(chunk.data.size() <=
+                         (chunk.kind == Chunk::Kind::agentx ? carrier_capacity : max_packet_size));
             bytes::append(passed, chunk.data);
         }
-        check(std::equal(passed.begin(), passed.end(), fed.begin(), fed.begin() + passed.size()));
+        fuzz::expect(
+            std::equal(passed.begin(), passed.end(), fed.begin(), fed.begin() + passed.size()));
         if (!splitter.lost())
-            check(fed.size() - passed.size() < max_packet_size);
+            fuzz::expect(fed.size() - passed.size() < max_packet_size);
     }
 }
 
@@ -46,8 +39,9 @@ void follow_pdus(FuzzedDataProvider& input)
         const auto received =
             input.ConsumeBytes<std::uint8_t>(input.ConsumeIntegral<std::uint16_t>());
         for (const Bytes& pdu : stream.feed(received))
-            check(pdu.size() == sizeof(agentx::pdu_hdr) + agentx::header_of(pdu).payload_length);
-        check(stream.pending() <= agentx::PduStream::max_pdu_size);
+            fuzz::expect(pdu.size() ==
+                         sizeof(agentx::pdu_hdr) + agentx::header_of(pdu).payload_length);
+        fuzz::expect(stream.pending() <= agentx::PduStream::max_pdu_size);
     }
     stream.take_pending();
 }
@@ -57,7 +51,7 @@ void follow_pdus(FuzzedDataProvider& input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Unwrapped carried = unwrap(fuzz::bytes(data, size));
-    check(carried.agentx.size() <= size);
+    fuzz::expect(carried.agentx.size() <= size);
 
     FuzzedDataProvider split_input(data, size);
     split(split_input);

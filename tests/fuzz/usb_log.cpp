@@ -3,7 +3,6 @@
 
 #include "fuzz/input.h"
 #include "qvrSe/data_access/usb_discovery.h"
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each event is handled once: a copy that is read again calls for nothing.
     UsbLog log(stamp);
     log.get_latest_events(bytes::of_text(first), kit);
-    if (log.get_latest_events(bytes::of_text(first), kit) != usb_trap_st{})
-        std::abort();
+    fuzz::expect(log.get_latest_events(bytes::of_text(first), kit) == usb_trap_st{});
     log.get_latest_events(bytes::of_text(second), kit);
     log.lastTimeStamp();
 
