@@ -23,11 +23,13 @@ function(yvk_library name)
   yvk_sanitize(${name})
 endfunction()
 
-# yvk_program(NAME SOURCES file... [LINKS target...]) is a program that ships.
+# yvk_program(NAME SOURCES file... [LINKS target...]) is a program that ships. It is installed in
+# /opt/yvk, where the host starts it.
 function(yvk_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LINKS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   yvk_sanitize(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION /opt/yvk)
 endfunction()
