@@ -1,6 +1,6 @@
 JOBS ?= $(shell nproc)
 
-.PHONY: build test demo fuzz lint format clean packages
+.PHONY: build test demo fuzz bench lint format clean packages
 
 build: packages
 	cmake --preset release --log-level=WARNING
@@ -23,6 +23,10 @@ fuzz: packages
 	cmake --preset fuzz --log-level=WARNING
 	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS) '$(ONLY)'
+
+# Measures the optimised programs in the stand-in host: speed, memory, and a day of changes.
+bench: build
+	tests/bench/run
 
 # ONLY=REGEX gives clang-tidy the files whose paths match.
 lint: packages
