@@ -30,6 +30,7 @@ Process look_at(pid_t pid)
         .context_switches = std::atol(field(status, "\nvoluntary_ctxt_switches:")) +
                             std::atol(field(status, "\nnonvoluntary_ctxt_switches:")),
         .cpu_nanoseconds = std::atoll(read_file(folder + "/schedstat").value_or("").c_str()),
+        .traced = std::atoi(field(status, "\nTracerPid:")) != 0,
     };
 }
 

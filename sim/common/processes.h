@@ -15,6 +15,8 @@ struct Process {
     long context_switches = 0;
     // Processor time that it has had, from /proc/PID/schedstat.
     long long cpu_nanoseconds = 0;
+    // Another process traces it, as a sanitizer's leak check at the exit does.
+    bool traced = false;
 
     bool sleeping() const { return state == 'S'; }
     bool ended() const { return state == 'Z'; }

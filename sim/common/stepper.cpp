@@ -100,8 +100,10 @@ Rest wait_for_rest()
         } else {
             const long long from =
                 busy_from.try_emplace(busy->pid, busy->cpu_nanoseconds).first->second;
-            const bool spins =
-                busy->cpu_nanoseconds - from > std::chrono::nanoseconds(most_work).count();
+            // The leak check at a sanitized process's exit yields in a loop while it is traced,
+            // and on a loaded machine that may take long: it is work, not spinning.
+            const bool spins = !busy->traced && busy->cpu_nanoseconds - from >
+                                                    std::chrono::nanoseconds(most_work).count();
             if (spins || real_time() > give_up) {
                 std::fprintf(stderr, "sim: %s[%d] never comes to rest (state %c, %s)\n",
                              busy->name.c_str(), busy->pid, busy->state,
