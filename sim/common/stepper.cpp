@@ -73,6 +73,20 @@ std::vector<pid_t> pids_of(const std::vector<Process>& processes)
     return pids;
 }
 
+// Where a process is, for whoever has to find out why it does not rest. A debugger cannot attach
+// to a process that is traced already, so its threads' states and kernel waits are shown as well.
+void report_where(const Process& process)
+{
+    const std::string pid = std::to_string(process.pid);
+    const std::string where =
+        "gdb -q -batch -p " + pid + " -ex 'thread apply all bt 30' </dev/null >&2 2>&1; " +
+        "for task in /proc/" + pid +
+        "/task/*; do "
+        "echo \"thread ${task##*/}: $(grep -E '^(Name|State|TracerPid):' $task/status | "
+        "tr '\\n\\t' '  ') waits in $(cat $task/wchan)\" >&2; done";
+    std::system(where.c_str());
+}
+
 // One scan could miss work that is handed from a process not yet seen to one already seen. Two
 // alike, down to the counts of context switches, show that nobody ran in between.
 //
@@ -82,7 +96,8 @@ std::vector<pid_t> pids_of(const std::vector<Process>& processes)
 Rest wait_for_rest()
 {
     constexpr Duration most_work = 30s;
-    constexpr Duration patience = 5min;
+    // Well inside the two minutes that a test is given, so that the report below is seen.
+    constexpr Duration patience = 60s;
     Duration give_up = real_time() + patience;
     std::vector<pid_t> seen;
     std::map<pid_t, long long> busy_from; // processor time when it was first seen busy
@@ -108,10 +123,7 @@ Rest wait_for_rest()
                 std::fprintf(stderr, "sim: %s[%d] never comes to rest (state %c, %s)\n",
                              busy->name.c_str(), busy->pid, busy->state,
                              spins ? "spinning" : "for minutes");
-                // Where it is, for whoever has to find out why.
-                const std::string where = "gdb -q -batch -p " + std::to_string(busy->pid) +
-                                          " -ex 'thread apply all bt 30' </dev/null >&2 2>&1";
-                std::system(where.c_str());
+                report_where(*busy);
                 ::_exit(1);
             }
         }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -92,13 +93,21 @@ std::vector<sim::Process> product_processes()
 }
 
 // A process has to end in good order for its leaks to be reported.
+//
+// Each is told once. The leak check at a sanitized process's exit stops its threads with a
+// SIGSTOP and waits for that stop; a SIGCONT that came before the stop is taken would discard it,
+// and the check would wait for ever. So only a process that is stopped, and not traced, is
+// continued.
 std::string stop()
 {
-    const auto all_gone = [] {
+    std::set<pid_t> told;
+    const auto all_gone = [&told] {
         const auto processes = product_processes();
         for (const sim::Process& process : processes) {
-            ::kill(process.pid, SIGTERM);
-            ::kill(process.pid, SIGCONT);
+            if (told.insert(process.pid).second)
+                ::kill(process.pid, SIGTERM);
+            if (process.state == 'T' && !process.traced)
+                ::kill(process.pid, SIGCONT);
         }
         return processes.empty();
     };
