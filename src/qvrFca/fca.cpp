@@ -12,6 +12,7 @@
 #include "qvrFca/data_access/adapters.h"
 #include "qvrFca/port_status.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -66,6 +67,11 @@ void SendFcaTrap(const Row& row)
         state.table.varbinds(mib::index(row.qvrFcaHostCntlrIndex), row, {11, 1, 4, 3, 10, 6, 12}));
 }
 
+bool is_same_port(const FCHBA_ADAPTER& one, const FCHBA_ADAPTER& other)
+{
+    return one.adapterNumber == other.adapterNumber && one.port.portNumber == other.port.portNumber;
+}
+
 void netsnmp_arch_fcahc_container_load(mib::Rows<Row>& rows)
 {
     state.scan.restart();
@@ -75,10 +81,18 @@ void netsnmp_arch_fcahc_container_load(mib::Rows<Row>& rows)
     const std::string listing = os_listing();
     Condition FcaCondition = Condition::ok;
     std::vector<const Row*> changed;
+    // An adapter counted late moves the ports behind it to later rows; their history goes along.
+    mib::Rows<Row> previous = std::exchange(rows, {});
     int index = 0;
     for (const FCHBA_ADAPTER& record : updateFcHbaTable()) {
-        const auto [position, is_new] = rows.try_emplace(mib::index(++index));
-        Row& row = position->second;
+        const mib::Oid instance = mib::index(++index);
+        // A port never read has nothing to tell, and its first reading is its state at start.
+        if (!record.port.read)
+            continue;
+        const auto old = std::ranges::find_if(
+            previous, [&](const auto& entry) { return is_same_port(entry.second.record, record); });
+        const bool is_new = old == previous.end();
+        Row& row = rows[instance] = is_new ? Row{} : std::move(old->second);
         row.qvrFcaHostCntlrIndex = index;
         if (update_row(row, record, listing) && !is_new)
             changed.push_back(&row);

@@ -109,6 +109,63 @@ TEST(FibreChannel, FailingQueriesLeaveTheRowsAsTheyWere)
     }
 }
 
+struct UnreadAtStart {
+    const char* name;
+    const char* board;
+    const char* fault;
+    int failures;
+    std::vector<std::string> served_at_start; // qvrFcaHostCntlrWorldWidePortName
+};
+
+void PrintTo(const UnreadAtStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const UnreadAtStart unread_at_start[] = {
+    // The first failure takes the port count; the first load then reads every port.
+    {"PortCount",
+     "fc/board0",
+     "fail_open",
+     1,
+     {"'10007a0400008600'", "'10007a0400008601'", "'10007a040000af00'"}},
+    {"FirstAdapter", "fc/board0", "fail_open", 2, {"'10007a040000af00'"}},
+    {"FirstAdapterAttributes", "fc/board0", "fail_attributes", 2, {"'10007a040000af00'"}},
+    {"FirstPort", "fc/board0", "fail_port", 1, {"'10007a0400008601'", "'10007a040000af00'"}},
+    {"LastAdapter", "fc/board1", "fail_open", 2, {"'10007a0400008600'", "'10007a0400008601'"}},
+};
+
+class FibreChannelUnreadAtStart : public testing::TestWithParam<UnreadAtStart> {};
+
+// A port that could not be read as the libraries loaded is not served until it is read, and then
+// as it would have been at start: in its own row, with no notification for its first reading.
+TEST_P(FibreChannelUnreadAtStart, IsReadAtTheNextLoad)
+{
+    host::set(GetParam().board, GetParam().fault, GetParam().failures);
+    EXPECT_EQ(host::start(), "coldStart");
+    EXPECT_THAT(column(12), ContainerEq(GetParam().served_at_start));
+    EXPECT_EQ(snmp::get(condition), "int 2");
+
+    EXPECT_EQ(mp::events_after(next_check).names(), "");
+    EXPECT_THAT(column(12),
+                ElementsAre("'10007a0400008600'", "'10007a0400008601'", "'10007a040000af00'"));
+    EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 2"));
+
+    // Each port is followed in its own row.
+    host::set("fc/board0", "port1_state", 6);
+    host::set("fc/board1", "port0_state", 3);
+    const mp::Events events = mp::events_after(next_check);
+    EXPECT_EQ(events.names(), "change QVRFCA, 16028, 16028");
+    EXPECT_EQ(events.varbinds(16028).at(3).value, "int 2");
+    EXPECT_EQ(events.varbinds(16028).at(4).value, "int 7");
+    EXPECT_EQ(events.varbinds(16028, 1).at(3).value, "int 3");
+    EXPECT_EQ(events.varbinds(16028, 1).at(4).value, "int 5");
+    EXPECT_THAT(column(4), ElementsAre("int 2", "int 7", "int 5"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, FibreChannelUnreadAtStart, testing::ValuesIn(unread_at_start),
+                         [](const auto& test) { return test.param.name; });
+
 TEST(FibreChannel, SoftwareFcoePutsTheLoadingOff)
 {
     host::write("/vmfs/devices/bnx2fc", "");

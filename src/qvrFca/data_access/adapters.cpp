@@ -22,8 +22,18 @@ constexpr HBA_UINT32 max_ports = 255;
 struct Adapter {
     HBA_UINT32 adapterNumber = 0;
     FcHba hba;
-    // Their number is fixed at loading, so that no port ever moves to another's row.
+    // Their number is fixed once it has been read, so that no port ever moves to another's row.
     std::vector<FCHBAPORT> ports;
+    bool ports_counted = false;
+
+    // A count beyond the limits is no count, and the adapter is taken for one port.
+    void count_ports(HBA_UINT32 count)
+    {
+        ports_counted = count >= 1 && count <= max_ports;
+        ports.resize(ports_counted ? count : 1);
+        for (HBA_UINT32 n = 0; n < ports.size(); ++n)
+            ports[n].portNumber = n;
+    }
 };
 
 struct State {
@@ -62,7 +72,7 @@ public:
         HBA_PORTATTRIBUTES attributes{};
         if (HBA_GetAdapterPortAttributes(handle_, portNumber, &attributes) != HBA_STATUS_OK)
             return std::nullopt;
-        return FCHBAPORT{text::hex(attributes.PortWWN), attributes.PortState};
+        return FCHBAPORT{portNumber, text::hex(attributes.PortWWN), attributes.PortState, true};
     }
 
 private:
@@ -116,6 +126,10 @@ void refresh(Adapter& adapter)
     if (!attributes)
         return;
 
+    // An adapter that could not be read at loading is counted at its first reading.
+    if (!adapter.ports_counted)
+        adapter.count_ports(attributes->NumberOfPorts);
+
     FcHba& hba = adapter.hba;
     getFcHbaData(hba, *attributes);
     if (!hba.tesmoPass)
@@ -128,15 +142,14 @@ void refresh(Adapter& adapter)
             adapter.ports[n] = *port;
 }
 
-// An adapter that cannot be read counts as one port.
+// An adapter that cannot be read counts as one port until it is read.
 std::vector<Adapter> getNumFcHbaEntries()
 {
     std::vector<Adapter> adapters(HBA_GetNumberOfAdapters());
     for (HBA_UINT32 number = 0; number < adapters.size(); ++number) {
         const auto attributes = OpenAdapter(number).attributes();
-        const HBA_UINT32 ports = attributes ? attributes->NumberOfPorts : 0;
         adapters[number].adapterNumber = number;
-        adapters[number].ports.resize(ports >= 1 && ports <= max_ports ? ports : 1);
+        adapters[number].count_ports(attributes ? attributes->NumberOfPorts : 0);
     }
     return adapters;
 }
@@ -184,7 +197,7 @@ std::vector<FCHBA_ADAPTER> updateFcHbaTable()
     for (Adapter& adapter : state.adapters) {
         refresh(adapter);
         for (const FCHBAPORT& port : adapter.ports)
-            records.push_back({adapter.hba, port});
+            records.push_back({adapter.adapterNumber, adapter.hba, port});
     }
     return records;
 }

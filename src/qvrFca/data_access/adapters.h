@@ -28,11 +28,15 @@ struct FcHba {
 };
 
 struct FCHBAPORT {
+    HBA_UINT32 portNumber = 0; // on its adapter
     std::string portWWNstr;
     HBA_PORTSTATE portState{};
+    // Its attributes have been read once: until then the rest says nothing.
+    bool read = false;
 };
 
 struct FCHBA_ADAPTER {
+    HBA_UINT32 adapterNumber = 0;
     FcHba hba;
     FCHBAPORT port;
 };
@@ -43,8 +47,9 @@ void qvrFca_init();
 bool load_fc_libraries_when_due();
 void free_fc_libraries();
 
-// A record for each port that was found at loading, always in the same order. What cannot be read
-// now is as it was last read.
+// A record for each port of each adapter, in the adapters' order. What cannot be read now is as it
+// was last read. An adapter whose port count could not be read at loading has one record until the
+// count is read, which puts the records of the adapters behind it further on.
 std::vector<FCHBA_ADAPTER> updateFcHbaTable();
 
 // Without trailing padding, and with one blank for each run of them.
