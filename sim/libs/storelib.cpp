@@ -146,6 +146,8 @@ std::uint32_t controller_command(const SL_LIB_CMD_PARAM_T& request)
     case SL_GET_DRIVER_VER:
         return reply(MR_DRV_DRIVER_VERSION{"lsi_mr3", "7.708.07.00"});
     case SL_GET_PCI_INFO: {
+        if (controller().count_down("busy_pci"))
+            return failure;
         MR_DRV_PCI_INFORMATION place{};
         place.busNumber = controller().number("bus");
         return reply(place);

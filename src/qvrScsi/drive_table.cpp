@@ -20,7 +20,6 @@ using Row = qvrSasPhyDrvTable_entry;
 
 struct State {
     mib::Table<Row> drives;
-    bool sas_first_run_from_boot = true;
 } state;
 
 void load_Disk_Data(Row& row, PHYDRV& drive)
@@ -30,13 +29,14 @@ void load_Disk_Data(Row& row, PHYDRV& drive)
     static_cast<PHYDRV&>(row) = drive;
 }
 
-// True when the drive is to be announced. One that is added later is, even when it is well.
+// True when the drive is to be announced. One that is added later is, even when it is well; one
+// that was there at start is taken as well until its first reading.
 bool update(mib::Rows<Row>& rows, const mib::Oid& index, const HbaInfo& hba, PHYDRV& drive)
 {
     const auto [row, is_new] = rows.try_emplace(index);
     if (is_new) {
         row->second.hba = hba;
-        drive.OldStatus = state.sas_first_run_from_boot ? DriveStatus::ok : DriveStatus::other;
+        drive.OldStatus = drive.present_at_start ? DriveStatus::ok : DriveStatus::other;
     }
     load_Disk_Data(row->second, drive);
     return std::exchange(drive.OldStatus, drive.Status) != drive.Status;
@@ -56,6 +56,8 @@ void netsnmp_arch_sasphydrv_container_load(mib::Rows<Row>& rows, const mib::Modu
     std::vector<mib::Oid> changed;
     for (SASHBA& hba : getSasData()) {
         for (PHYDRV& drive : hba.drives) {
+            if (!drive.read)
+                continue;
             const mib::Oid index = mib::index(qvrSasHbaIndex(hba.info), drive.Index);
             if (update(rows, index, hba.info, drive))
                 changed.push_back(index);
@@ -63,7 +65,6 @@ void netsnmp_arch_sasphydrv_container_load(mib::Rows<Row>& rows, const mib::Modu
         }
     }
     status.set_condition(DiskCondition);
-    state.sas_first_run_from_boot = false;
 
     if (!changed.empty())
         send_host_config_chg_to_Mox("QVRSCSI");

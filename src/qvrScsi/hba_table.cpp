@@ -16,8 +16,10 @@ mib::Table<Row> controllers;
 
 void netsnmp_arch_sashba_container_load(mib::Rows<Row>& rows)
 {
+    // A controller that has not answered yet would be served with made-up values.
     for (const SASHBA& hba : getSasData())
-        rows[mib::index(qvrSasHbaIndex(hba.info))] = hba.info;
+        if (hba.info.read())
+            rows[mib::index(qvrSasHbaIndex(hba.info))] = hba.info;
 }
 
 std::string qvrSasHbaFwVersion(const Row& row)

@@ -350,6 +350,67 @@ TEST(Sas, AnnouncesADriveThatHasFailedBeforeTheStart)
     EXPECT_EQ(snmp::get(controllers + ".6.1"), "int 4");
 }
 
+struct FaultAtStart {
+    const char* name;
+    const char* file;
+    const char* key;
+};
+
+void PrintTo(const FaultAtStart& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+const FaultAtStart faults_at_start[] = {
+    {"ControllerInformation", controller, "busy_info"},
+    {"PciInformation", controller, "busy_pci"},
+    {"Enclosures", controller, "busy_enclosures"},
+    {"DriveList", controller, "busy_drive_list"},
+    {"DriveInformation", "disks/bay2", "busy"},
+};
+
+class SasFaultAtStart : public testing::TestWithParam<FaultAtStart> {};
+
+// A query that fails once as the module starts reads nothing: what it would have read is neither
+// served made up nor announced as a change when it is read.
+TEST_P(SasFaultAtStart, IsNoReading)
+{
+    host::set(GetParam().file, GetParam().key, 1);
+    EXPECT_EQ(host::start(), "coldStart");
+    EXPECT_THAT(snmp::walk(controllers + ".3"),
+                Each(snmp::Varbind{controllers + ".3.1", "int 14"}));
+    EXPECT_THAT(snmp::walk(controllers + ".10"),
+                Each(snmp::Varbind{controllers + ".10.1", "'0000:5c:00.0'"}));
+    for (const snmp::Varbind& drive : snmp::walk(drives + ".5"))
+        EXPECT_EQ(drive.value, "int 2") << drive.oid;
+
+    EXPECT_EQ(announced(), "");
+    EXPECT_THAT(snmp::row(controllers, "1"), ContainerEq(snmp::Row{{1, "int 1"},
+                                                                   {2, "'Slot 3'"},
+                                                                   {3, "int 14"},
+                                                                   {4, "int 2"},
+                                                                   {5, "int 2"},
+                                                                   {6, "int 2"},
+                                                                   {7, "'DR3X55012'"},
+                                                                   {8, "'24.21.0-0067'"},
+                                                                   {9, "'6.36.00.2'"},
+                                                                   {10, "'0000:5c:00.0'"}}));
+    EXPECT_THAT(snmp::below(drives + ".5"), ContainerEq(snmp::Varbinds{{"1.1", "int 2"},
+                                                                       {"1.2", "int 2"},
+                                                                       {"1.3", "int 2"},
+                                                                       {"1.4", "int 2"},
+                                                                       {"1.5", "int 2"},
+                                                                       {"1.6", "int 2"}}));
+    EXPECT_EQ(snmp::get(drives + ".3.1.2"), "'Port 1I Box 1 Bay 2'");
+    EXPECT_EQ(status(), "{1, 2, 1, 43} 2");
+
+    host::set("disks/bay6", "present", 0);
+    EXPECT_EQ(announced(), "change QVRSCSI, 6: 6/16");
+}
+
+INSTANTIATE_TEST_SUITE_P(, SasFaultAtStart, testing::ValuesIn(faults_at_start),
+                         [](const auto& test) { return test.param.name; });
+
 TEST(Sas, GoesOnWithoutTheLibrary)
 {
     host::remove("/opt/yvk/libstorelib.so");

@@ -35,27 +35,30 @@ void GetHBASlot(HbaInfo& hba)
     hba.HWLocation = slot == unknown_slot ? "" : text::format("Slot %d", slot);
 }
 
-// Gives the number of drives that are present.
+// Gives the number of drives that are present. A query that fails leaves what an earlier one gave.
 std::optional<std::uint32_t> GetHBAInfo(HbaInfo& hba)
 {
-    const auto answer = GetCtrlInfoFunc(hba.Index);
-    const auto info = answer.value_or(MR_CTRL_INFO{});
-    const auto driver = GetDriverVersion(hba.Index).value_or(MR_DRV_DRIVER_VERSION{});
-    const auto place = GetPCIInfo(hba.Index).value_or(MR_DRV_PCI_INFORMATION{});
-
-    hba.address = {place.busNumber, place.deviceNumber, place.functionNumber};
-    GetHBASlot(hba);
-    hba.driverName = bytes::text(driver.driverName);
-    hba.driverVersion = bytes::text(driver.driverVersion);
-    hba.serialNo = bytes::text(info.serialNo);
-    hba.productName = bytes::text(info.productName);
-    hba.FWpackageVersion = bytes::text(info.packageVersion);
-    hba.BiosVersion = bytes::text(info.imageComponent[0].version);
-    hba.Model = model_code(info);
-
-    if (!answer)
+    const auto info = GetCtrlInfoFunc(hba.Index);
+    if (const auto driver = GetDriverVersion(hba.Index)) {
+        hba.driverName = bytes::text(driver->driverName);
+        hba.driverVersion = bytes::text(driver->driverVersion);
+    }
+    if (const auto place = GetPCIInfo(hba.Index)) {
+        hba.address = {place->busNumber, place->deviceNumber, place->functionNumber};
+        hba.located = true;
+    }
+    if (hba.located)
+        GetHBASlot(hba);
+    if (!info)
         return std::nullopt;
-    return info.pdDiskPresentCount;
+
+    hba.serialNo = bytes::text(info->serialNo);
+    hba.productName = bytes::text(info->productName);
+    hba.FWpackageVersion = bytes::text(info->packageVersion);
+    hba.BiosVersion = bytes::text(info->imageComponent[0].version);
+    hba.Model = model_code(*info);
+    hba.described = true;
+    return info->pdDiskPresentCount;
 }
 
 std::optional<Addresses> list_drives(int ctrl, std::optional<std::uint32_t> driveCount)
@@ -81,12 +84,12 @@ PHYDRV& find_or_add_drive(SASHBA& hba, const MR_PD_ADDRESS& address)
         if (drive.enclDeviceId == address.enclDeviceId && drive.deviceId == address.deviceId)
             return drive;
 
+    // It takes its index now, so that a drive whose first query fails keeps its place.
     PHYDRV& drive = hba.drives.emplace_back();
     drive.Index = ++hba.NextIndex;
     drive.enclDeviceId = address.enclDeviceId;
     drive.deviceId = address.deviceId;
-    // There is no earlier answer to fall back on.
-    drive.went_unanswered = true;
+    drive.present_at_start = !hba.drives_listed;
     return drive;
 }
 
@@ -101,6 +104,7 @@ void refresh_drive(int ctrl, PHYDRV& drive, const STORBOX& box, const MR_PD_ADDR
         text::format("%s Box %d Bay %d", box.portName.c_str(), info.boxNumber, address.slotNumber);
     drive.sasAddress = FormatSASAddr(address.sasAddr[0]);
     UpdatePhyDrvData(drive, info, GetLDOfPD(ctrl, drive.deviceId) > 0);
+    drive.read = true;
 }
 
 // Gives the indexes of the drives that are present.
@@ -121,11 +125,15 @@ std::set<int> GetDisksInfo(SASHBA& hba, const Addresses& addresses)
 
 // A missing drive that no logical drive counts on is forgotten, but not before it was announced: a
 // request for the controller table can put a second refresh ahead of the drive table's next load.
+// One that was never read had nothing to announce.
 void UpdatePhyDrvList(std::vector<PHYDRV>& drives, const std::set<int>& present)
 {
     std::erase_if(drives, [&](const PHYDRV& drive) {
-        return !present.contains(drive.Index) && drive.MemberLogDrv == Membership::non_member &&
-               drive.Status == missing_status(drive.Status) && drive.Status == drive.OldStatus;
+        if (present.contains(drive.Index))
+            return false;
+        return !drive.read ||
+               (drive.MemberLogDrv == Membership::non_member &&
+                drive.Status == missing_status(drive.Status) && drive.Status == drive.OldStatus);
     });
     for (PHYDRV& drive : drives)
         if (!present.contains(drive.Index))
@@ -137,11 +145,17 @@ void UpdatePhyDrvList(std::vector<PHYDRV>& drives, const std::set<int>& present)
 void UpdateSasData(SASHBA& hba)
 {
     const auto driveCount = GetHBAInfo(hba.info);
-    GetStorBoxInfo(hba.info.Index, hba.boxes);
+    if (GetStorBoxInfo(hba.info.Index, hba.boxes))
+        hba.boxes_listed = true;
+    // Drives are placed by their controller and their enclosure, and the first list of them is
+    // what was there at start: none of it is taken from queries that have not been answered yet.
+    if (!hba.info.read() || !hba.boxes_listed)
+        return;
 
     const auto addresses = list_drives(hba.info.Index, driveCount);
-    if (is_first_failure(!addresses, hba.went_unanswered))
+    if (is_first_failure(!addresses, hba.went_unanswered) || (!addresses && !hba.drives_listed))
         return;
     UpdatePhyDrvList(hba.drives, GetDisksInfo(hba, addresses.value_or(Addresses())));
+    hba.drives_listed = true;
     hba.info.OverallCondition = overall_condition(hba.drives);
 }

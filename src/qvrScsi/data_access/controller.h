@@ -17,6 +17,11 @@ struct HbaInfo {
     std::string driverName;
     std::string driverVersion;
     Condition OverallCondition = Condition::ok;
+    // Its information and its PCI location have each been read once.
+    bool described = false;
+    bool located = false;
+
+    bool read() const { return described && located; }
 };
 
 struct SASHBA {
@@ -27,6 +32,10 @@ struct SASHBA {
     int NextIndex = 0;          // the last drive index given out
     // The library could not list its drives at the last refresh.
     bool went_unanswered = false;
+    // Its enclosures, and then its drives, have been listed once. The drives of that first list
+    // were there at start.
+    bool boxes_listed = false;
+    bool drives_listed = false;
 };
 
 void UpdateSasData(SASHBA& hba);

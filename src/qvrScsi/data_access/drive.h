@@ -56,6 +56,10 @@ struct PHYDRV {
     bool worn_out = false;
     // The library had nothing on it at the last refresh.
     bool went_unanswered = false;
+    // The library has told of it once; until then the rest says nothing.
+    bool read = false;
+    // In the controller's first list of drives.
+    bool present_at_start = false;
 
     Condition condition() const;
 };

@@ -37,12 +37,21 @@ std::optional<STORBOX> parse_enclosure(ByteView record)
     return box;
 }
 
-std::vector<STORBOX> list_enclosures(int ctrl)
+// Nothing when the controller did not answer, or its answer cannot be a list.
+std::optional<std::vector<STORBOX>> list_enclosures(int ctrl)
 {
-    const auto head = bytes::read<MR_ENCL_LIST_EXT>(GetEnclListExt(ctrl, sizeof(MR_ENCL_LIST_EXT)));
-    if (head.count == 0 || head.totalSize < sizeof head)
-        return {};
-    return parse_enclosure_list(GetEnclListExt(ctrl, std::min(head.totalSize, largest_list)));
+    const Bytes head_bytes = GetEnclListExt(ctrl, sizeof(MR_ENCL_LIST_EXT));
+    if (head_bytes.empty())
+        return std::nullopt;
+    const auto head = bytes::read<MR_ENCL_LIST_EXT>(head_bytes);
+    if (head.count == 0)
+        return std::vector<STORBOX>();
+    if (head.totalSize < sizeof head)
+        return std::nullopt;
+    const Bytes list = GetEnclListExt(ctrl, std::min(head.totalSize, largest_list));
+    if (list.empty())
+        return std::nullopt;
+    return parse_enclosure_list(list);
 }
 
 } // namespace
@@ -73,11 +82,14 @@ std::vector<STORBOX> parse_enclosure_list(ByteView list)
     return boxes;
 }
 
-void GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes)
+bool GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes)
 {
-    const std::vector<STORBOX> listed = list_enclosures(ctrl);
+    const auto answer = list_enclosures(ctrl);
+    if (!answer)
+        return false;
+    const std::vector<STORBOX>& listed = *answer;
     if (listed.empty())
-        return;
+        return true;
     if (boxes.empty())
         boxes = listed;
 
@@ -93,4 +105,5 @@ void GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes)
         std::copy_n(now.pdIdList.begin(), std::min(now.pdIdList.size(), box->pdIdList.size()),
                     box->pdIdList.begin());
     }
+    return true;
 }

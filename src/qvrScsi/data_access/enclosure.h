@@ -23,4 +23,5 @@ struct STORBOX {
 std::vector<STORBOX> parse_enclosure_list(ByteView list);
 
 // The first list that has any enclosures fixes them and their slots; later ones update them.
-void GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes);
+// Returns whether the controller answered.
+bool GetStorBoxInfo(int ctrl, std::vector<STORBOX>& boxes);
