@@ -208,6 +208,60 @@ TEST(Ide, AnnouncesNothingWhileAListingFails)
     EXPECT_EQ(mp::events_after(two_listings).names(), "change QVRIDE, 14004");
 }
 
+// Makes the command fail, printing `printed`, the first time it runs; then it is as it was.
+void fail_once(const char* command, const std::string& printed)
+{
+    const std::string listing = host::listing(command);
+    host::write(listing + ".kept", host::read(listing));
+    host::write(listing + ".failing", printed);
+    host::script(command, "cat " + listing + ".failing; rm -f " + listing + " " + listing +
+                              ".failing; mv " + listing + ".kept " + listing + "; exit 1");
+}
+
+struct FailingAtStart {
+    const char* name;
+    const char* command;
+    // Of what it prints.
+    std::function<std::string(const std::string&)> printed;
+};
+
+void PrintTo(const FailingAtStart& listing, std::ostream* out)
+{
+    *out << listing.name;
+}
+
+const FailingAtStart failing_at_start[] = {
+    {"PathsNone", list_paths, [](const std::string&) { return std::string(); }},
+    {"PathsCutShort", list_paths, [](const std::string& paths) { return paths.substr(0, 700); }},
+    {"DevicesCutShort", list_devices,
+     [](const std::string& devices) {
+         return devices.substr(0, devices.find("Local ATA Disk") + 20);
+     }},
+};
+
+class IdeListingFailingAtStart : public testing::TestWithParam<FailingAtStart> {};
+
+TEST_P(IdeListingFailingAtStart, IsNoReading)
+{
+    fail_once(GetParam().command,
+              GetParam().printed(host::read(host::listing(GetParam().command))));
+    EXPECT_EQ(host::start(), "coldStart");
+    // Nothing, or what it would have been.
+    for (const snmp::Varbind& cell : snmp::walk(disks + ".6"))
+        EXPECT_EQ(cell.value, "int 2") << cell.oid;
+
+    EXPECT_EQ(mp::events_after(two_listings).names(), "");
+    EXPECT_THAT(snmp::below(disks + ".6"),
+                ContainerEq(snmp::Varbinds{{"1.1", "int 2"}, {"1.2", "int 2"}}));
+    EXPECT_EQ(status(), "{1, 2, 1, 9} 2");
+
+    set_path(hdd, "active", "dead");
+    EXPECT_EQ(mp::events_after(two_listings).names(), "change QVRIDE, 14004");
+}
+
+INSTANTIATE_TEST_SUITE_P(, IdeListingFailingAtStart, testing::ValuesIn(failing_at_start),
+                         [](const auto& test) { return test.param.name; });
+
 TEST(Ide, PassesTheIdentifierToTheShellAsOneWord)
 {
     host::edit(host::listing(list_devices), "(" + hdd + ")", "(x;>hacked;')");

@@ -29,15 +29,18 @@ void set_no_ide()
     cleanup_files();
 }
 
+// A listing whose command failed is no listing, whatever it printed before it failed.
 std::vector<ListedDisk> list_disks(bool esxi60U0wa)
 {
     if (!getSataHosts())
         return {};
     if (!esxi60U0wa) {
-        yvk_systemCmd(
-            text::format("localcli storage core device list > %s 2>/dev/null", sataDevFile));
-        yvk_systemCmd(
-            text::format("localcli storage core path list > %s 2>/dev/null", sataPathFile));
+        if (yvk_systemCmd(text::format("localcli storage core device list > %s 2>/dev/null",
+                                       sataDevFile)) != 0)
+            return {};
+        if (yvk_systemCmd(text::format("localcli storage core path list > %s 2>/dev/null",
+                                       sataPathFile)) != 0)
+            files::remove(sataPathFile);
     }
     return parse_ata_disks(files::read(sataDevFile).value_or(""));
 }
@@ -79,10 +82,11 @@ void get_ide_data(bool esxi60U0wa)
         return;
     }
 
-    // Without the paths every disk would lose its state, and be announced for it. The earlier
-    // records stand until a later turn can do better.
+    // Without the paths every disk would lose its state, and be announced for it; at start it
+    // would be taken as the disk's state. The earlier records stand, or none are made, until a
+    // later turn can do better.
     const std::string paths = files::read(sataPathFile).value_or("");
-    if (!is_path_listing(paths) && files::exists(data_file::sata_disks))
+    if (!is_path_listing(paths))
         return;
 
     std::string records;
