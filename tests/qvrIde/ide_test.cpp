@@ -208,16 +208,6 @@ TEST(Ide, AnnouncesNothingWhileAListingFails)
     EXPECT_EQ(mp::events_after(two_listings).names(), "change QVRIDE, 14004");
 }
 
-// Makes the command fail, printing `printed`, the first time it runs; then it is as it was.
-void fail_once(const char* command, const std::string& printed)
-{
-    const std::string listing = host::listing(command);
-    host::write(listing + ".kept", host::read(listing));
-    host::write(listing + ".failing", printed);
-    host::script(command, "cat " + listing + ".failing; rm -f " + listing + " " + listing +
-                              ".failing; mv " + listing + ".kept " + listing + "; exit 1");
-}
-
 struct FailingAtStart {
     const char* name;
     const char* command;
@@ -243,8 +233,8 @@ class IdeListingFailingAtStart : public testing::TestWithParam<FailingAtStart> {
 
 TEST_P(IdeListingFailingAtStart, IsNoReading)
 {
-    fail_once(GetParam().command,
-              GetParam().printed(host::read(host::listing(GetParam().command))));
+    host::fail_listing(GetParam().command, 1,
+                       GetParam().printed(host::read(host::listing(GetParam().command))));
     EXPECT_EQ(host::start(), "coldStart");
     // Nothing, or what it would have been.
     for (const snmp::Varbind& cell : snmp::walk(disks + ".6"))

@@ -166,6 +166,46 @@ TEST(Iscsi, HostWithoutAdaptersHasOnlyTheScalars)
     EXPECT_EQ(snmp::walk(snmp::enterprise("169")).size(), 3U);
 }
 
+struct FailingAtStart {
+    const char* name;
+    const char* command;
+    int runs; // in the start-up pass
+};
+
+void PrintTo(const FailingAtStart& listing, std::ostream* out)
+{
+    *out << listing.name;
+}
+
+const FailingAtStart failing_at_start[] = {
+    // It runs once for its count and once for itself.
+    {"Adapters", list_adapters, 2},
+    {"AdapterDetails", "localcli iscsi adapter get -A vmhba65", 1},
+    {"Connections", list_connections, 2},
+};
+
+class IscsiListingFailingAtStart : public testing::TestWithParam<FailingAtStart> {};
+
+// What a later listing shows was there all along; a change after it is news.
+TEST_P(IscsiListingFailingAtStart, IsReadFromTheNextListing)
+{
+    host::fail_listing(GetParam().command, GetParam().runs);
+    EXPECT_EQ(host::start(), "coldStart");
+
+    EXPECT_EQ(poll().names(), "");
+    EXPECT_EQ(indexes(instances), "1 2");
+    EXPECT_EQ(snmp::get(instances + ".5.2"), "'Fennock Optical'");
+    EXPECT_EQ(indexes(connections), "1.1.1.1 1.1.2.2 2.1.3.3");
+    EXPECT_EQ(snmp::get(condition), "int 2");
+
+    show_blocks(list_connections, {2});
+    EXPECT_EQ(poll().names(), "change QVRISCSI, 169002");
+    EXPECT_EQ(snmp::get(condition), "int 4");
+}
+
+INSTANTIATE_TEST_SUITE_P(, IscsiListingFailingAtStart, testing::ValuesIn(failing_at_start),
+                         [](const auto& test) { return test.param.name; });
+
 TEST(IscsiListings, AdapterNamesAreComparedWhole)
 {
     const auto hbas = getiScsiHbaData("4\nAdapter  Description\n---\nvmhba3   A\nvmhba33  B\n");

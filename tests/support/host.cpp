@@ -215,6 +215,19 @@ void script(std::string_view command, std::string_view body)
     ::chmod(listing(command).c_str(), 0755);
 }
 
+void fail_listing(std::string_view command, int times, std::string_view printed)
+{
+    const std::string file = listing(command);
+    write(file + ".kept", read(file));
+    write(file + ".printed", printed);
+    write(file + ".failures", std::to_string(times));
+    // The last failure puts the listing back in place of the script.
+    script(command, "left=$(($(cat " + file + ".failures) - 1)); echo $left >" + file +
+                        ".failures; cat " + file + ".printed; if [ $left -le 0 ]; then rm -f " +
+                        file + " " + file + ".printed " + file + ".failures; mv " + file +
+                        ".kept " + file + "; fi; exit 1");
+}
+
 std::vector<std::string> take_commands()
 {
     return take_lines("commands.log");

@@ -91,6 +91,9 @@ void set(const std::string& path, std::string_view key, long long value);
 std::string listing(std::string_view command);
 // Makes a command line run a shell script instead.
 void script(std::string_view command, std::string_view body);
+// Makes a command line fail its next `times` runs, printing `printed` each time; then it prints its
+// listing again, which can be edited as before.
+void fail_listing(std::string_view command, int times, std::string_view printed = "");
 
 // Logs.
 

@@ -8,7 +8,8 @@
 namespace {
 
 struct State {
-    std::size_t NumiScsiHost = 0;
+    // Nothing while the adapters have not been listed.
+    std::optional<std::size_t> NumiScsiHost;
     RateLimit refresh{120s};
     IscsiInventory inventory;
 } state;
@@ -18,13 +19,25 @@ std::string contents(const char* file)
     return files::read(file).value_or("");
 }
 
-// An adapter is known by its position, and stays as it was first listed.
+// The collector leaves the listing empty when its command failed, which is no count.
+std::optional<std::size_t> count_adapters()
+{
+    const std::string adapters = contents(data_file::iscsi_adapters);
+    if (adapters.empty())
+        return std::nullopt;
+    return getiScsiHbaCount(adapters);
+}
+
+// An adapter is known by its position, and stays as it was first listed; but a vendor that could
+// not be read then is read from a later listing.
 void add_new_adapters(std::vector<iSCSIHBA>& hbas, std::vector<iSCSIHBA> listed)
 {
-    while (hbas.size() < std::min(listed.size(), state.NumiScsiHost)) {
-        iSCSIHBA& hba = hbas.emplace_back(std::move(listed[hbas.size()]));
-        hba.vendorName = getiScsiHbaVendor(contents(data_file::iscsi_adapter_details), hba.HBAName);
-    }
+    while (hbas.size() < std::min(listed.size(), state.NumiScsiHost.value_or(0)))
+        hbas.emplace_back(std::move(listed[hbas.size()]));
+    const std::string details = contents(data_file::iscsi_adapter_details);
+    for (iSCSIHBA& hba : hbas)
+        if (hba.vendorName.empty())
+            hba.vendorName = getiScsiHbaVendor(details, hba.HBAName);
 }
 
 void read_listings(IscsiInventory& inventory)
@@ -47,14 +60,18 @@ void read_listings(IscsiInventory& inventory)
 
 void initialize_iScsiList()
 {
-    state.NumiScsiHost = getiScsiHbaCount(contents(data_file::iscsi_adapters));
+    state.NumiScsiHost = count_adapters();
     get_all_iscsi_data();
 }
 
 const IscsiInventory& get_all_iscsi_data()
 {
-    if (state.NumiScsiHost > 0 && state.refresh.take_turn() && data_set::iscsi.ready()) {
-        read_listings(state.inventory);
+    if (state.NumiScsiHost != 0 && state.refresh.take_turn() && data_set::iscsi.ready()) {
+        // A count that could not be read at start is read from a later listing.
+        if (!state.NumiScsiHost)
+            state.NumiScsiHost = count_adapters();
+        if (state.NumiScsiHost > 0)
+            read_listings(state.inventory);
         data_set::iscsi.release({data_file::iscsi_adapters, data_file::iscsi_adapter_details,
                                  data_file::iscsi_portals, data_file::iscsi_sessions,
                                  data_file::iscsi_connections});

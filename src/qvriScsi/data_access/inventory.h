@@ -14,7 +14,8 @@ struct IscsiInventory {
     std::optional<std::vector<iSCSIConnection>> connections;
 };
 
-// Fixes the number of adapters. A host that has none now is not looked at again.
+// Fixes the number of adapters. A host that has none now is not looked at again; one whose listing
+// failed is counted at the next refresh.
 void initialize_iScsiList();
 
 // Consumes the collector's set first, at most every 120 s.
