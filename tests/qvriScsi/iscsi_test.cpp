@@ -181,6 +181,7 @@ const FailingAtStart failing_at_start[] = {
     // It runs once for its count and once for itself.
     {"Adapters", list_adapters, 2},
     {"AdapterDetails", "localcli iscsi adapter get -A vmhba65", 1},
+    {"Sessions", list_sessions, 2},
     {"Connections", list_connections, 2},
 };
 

@@ -10,6 +10,8 @@ namespace {
 struct State {
     // Nothing while the adapters have not been listed.
     std::optional<std::size_t> NumiScsiHost;
+    // Connections are placed under their sessions, and keep the place they were first given.
+    bool sessions_listed = false;
     RateLimit refresh{120s};
     IscsiInventory inventory;
 } state;
@@ -49,8 +51,12 @@ void read_listings(IscsiInventory& inventory)
     add_new_adapters(inventory.hbas, std::move(listed));
 
     inventory.portals = getiScsiPortals(contents(data_file::iscsi_portals), inventory.hbas);
-    if (auto sessions = getiScsiSessions(contents(data_file::iscsi_sessions), inventory.hbas))
+    if (auto sessions = getiScsiSessions(contents(data_file::iscsi_sessions), inventory.hbas)) {
         inventory.sessions = std::move(*sessions);
+        state.sessions_listed = true;
+    }
+    if (!state.sessions_listed)
+        return;
     if (auto connections = getiScsiConnections(contents(data_file::iscsi_connections),
                                                inventory.hbas, inventory.sessions))
         inventory.connections = std::move(connections);
