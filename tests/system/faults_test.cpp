@@ -1,4 +1,5 @@
-// The whole system in trouble: many changes at once, and faults while a station walks it.
+// The whole system in trouble: many changes at once, faults while a station walks it, and faults
+// that are there before it starts.
 
 #include "common/util/text.h"
 #include "support/host.h"
@@ -9,6 +10,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 using testing::UnorderedElementsAreArray;
 
@@ -86,6 +89,24 @@ void run(const std::string& command)
 {
     const host::Result result = host::run(command);
     ASSERT_EQ(result.status, 0) << command << ": " << result.err;
+}
+
+// Names what is gone and what has come, when a walk is not the one expected.
+void expect_same(const std::vector<std::string>& expected, const std::vector<std::string>& walked)
+{
+    if (walked == expected)
+        return;
+    std::vector<std::string> before = expected;
+    std::vector<std::string> after = walked;
+    std::ranges::sort(before);
+    std::ranges::sort(after);
+    std::vector<std::string> gone;
+    std::vector<std::string> come;
+    std::ranges::set_difference(before, after, std::back_inserter(gone));
+    std::ranges::set_difference(after, before, std::back_inserter(come));
+    ADD_FAILURE() << after.size() << " objects, " << gone.size() << " gone, first "
+                  << (gone.empty() ? "" : gone[0]) << "; " << come.size() << " new, first "
+                  << (come.empty() ? "" : come[0]);
 }
 
 // What a listing command prints, put aside while its place holds something else.
@@ -168,21 +189,173 @@ TEST_P(Faults, AreSurvivedAndLeaveNoTrace)
         host::advance(90s);
         after = lines_of(tree());
     }
-    if (after != before) {
-        std::ranges::sort(after);
-        std::vector<std::string> sorted = before;
-        std::ranges::sort(sorted);
-        std::vector<std::string> gone;
-        std::vector<std::string> come;
-        std::ranges::set_difference(sorted, after, std::back_inserter(gone));
-        std::ranges::set_difference(after, sorted, std::back_inserter(come));
-        ADD_FAILURE() << after.size() << " objects, " << gone.size() << " gone, first "
-                      << (gone.empty() ? "" : gone[0]) << "; " << come.size() << " new, first "
-                      << (come.empty() ? "" : come[0]);
-    }
+    expect_same(before, after);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Faults, testing::ValuesIn(faults),
+                         [](const auto& test) { return test.param.name; });
+
+// Faults that are already there when yvkd starts. A reading that failed is no reading: once the
+// fault has passed, the host reads as a healthy one does, nothing was announced that the hardware
+// did not do, and a change that it then makes is announced once.
+
+void prompt_iscsi()
+{
+    for (int round = 0; round < 3; ++round) {
+        host::advance(140s);
+        snmp::get_next(snmp::enterprise("169.2.12.1.1"));
+    }
+}
+
+// Changes that the hardware makes, and what each announces.
+struct Change {
+    std::function<void()> make;
+    std::vector<std::string> announced;
+};
+
+const Change pulled_cable{[] { host::set("nic/vmnic0", "link", "down"); },
+                          {"18012", "change QVRNIC,MIB-II"}};
+const Change pulled_drive{[] { host::set("disks/bay2", "present", 0); },
+                          {"5022", "change QVRSCSI"}};
+const Change dead_path{[] {
+                           host::edit(host::listing("localcli storage core path list"),
+                                      "State: active", "State: dead", ssd_paths);
+                       },
+                       {"14004", "change QVRIDE"}};
+const Change lost_connection{[] {
+                                 host::edit(host::listing("localcli iscsi session connection list"),
+                                            "CID: 1", "CID: 2");
+                                 prompt_iscsi();
+                             },
+                             {"169002", "169001", "change QVRISCSI"}};
+const Change hot_disk{[] { host::set("nvme/vmhba2", "temperature", 80); },
+                      {"1017", "1015", "change QVRSTDEQ"}};
+
+struct StartFault {
+    const char* name;
+    std::function<void()> set;
+    // After the coldStart; none for a fault that passes by itself.
+    std::function<void()> clear;
+    Change change;
+    // What else a healthy host shows, beyond its tree.
+    std::function<void()> check = {};
+};
+
+void PrintTo(const StartFault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+// The first lines of a listing, as a command that fails part of the way through prints them.
+std::string first_lines(std::string_view command, std::size_t count)
+{
+    const std::string listing = host::read(host::listing(command));
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < count && end != std::string::npos; ++line)
+        end = listing.find('\n', end + 1);
+    return listing.substr(0, end);
+}
+
+const StartFault start_faults[] = {
+    {"FcBoardFailsItsFirstOpen",
+     [] { host::set("fc/board0", "fail_open", 1); },
+     {},
+     {[] { host::set("fc/board0", "port1_state", 6); }, {"16028", "change QVRFCA"}}},
+    {"FcAdapterUnreadable",
+     [] { host::set("fc/board1", "fail_open", 2); },
+     {},
+     {[] { host::set("fc/board1", "port0_state", 6); }, {"16028", "change QVRFCA"}}},
+    {"SasDriveListFails",
+     [] { host::set("disks/controller", "busy_drive_list", 1); },
+     {},
+     pulled_drive},
+    {"SasDriveFails", [] { host::set("disks/bay2", "busy", 1); }, {}, pulled_drive},
+    {"SasControllerFails", [] { host::set("disks/controller", "busy_info", 1); }, {}, pulled_drive},
+    {"SasEnclosuresFail",
+     [] { host::set("disks/controller", "busy_enclosures", 1); },
+     {},
+     pulled_drive},
+    {"SataPathsUnlisted",
+     [] { host::fail_listing("localcli storage core path list", 1); },
+     {},
+     dead_path},
+    {"IscsiAdaptersUnlisted",
+     [] { host::fail_listing("localcli iscsi adapter list", 2); },
+     {},
+     lost_connection},
+    {"IscsiSessionsUnlisted",
+     [] { host::fail_listing("localcli iscsi session list", 2); },
+     {},
+     lost_connection},
+    {"NvmeThresholdUnreadable", [] { host::set("nvme/vmhba2", "failing", "features"); },
+     [] { host::set("nvme/vmhba2", "failing", ""); }, hot_disk},
+    {"PciListingBreaksOff",
+     [] {
+         run("rm -f /opt/yvk/pcilist.txt");
+         const char* pci = "localcli hardware pci list";
+         host::fail_listing(pci, 1, first_lines(pci, 60));
+     },
+     {},
+     pulled_drive},
+    {"RoutesUnlisted", [] { host::fail_listing("esxcfg-route -l", 1); }, {}, pulled_cable},
+    {"InterfacesUnlisted",
+     [] { host::fail_listing("localcli network ip interface list", 1); },
+     {},
+     pulled_cable},
+    {"FileSystemsUnlisted", [] { host::fail_listing("df -u", 1); }, {}, pulled_cable},
+    {"ModulesUnlisted",
+     [] { host::fail_listing("localcli system module list", 1); },
+     {},
+     pulled_cable},
+    {"HealthLogRefusesFirstRecords",
+     [] {
+         mp::command({"clear-health-log"});
+         host::set("mp/health", "refused_records", 2);
+     },
+     {},
+     pulled_cable,
+     [] {
+         EXPECT_TRUE(host::eventually([] {
+             const std::string log = host::read("/sim/mp/health-log");
+             return text::contains(log, "record OS Info, ") &&
+                    text::contains(log, "record Software, ");
+         }));
+     }},
+};
+
+class StartFaults : public testing::TestWithParam<StartFault> {};
+
+TEST_P(StartFaults, PassAndLeaveNoTrace)
+{
+    host::start();
+    const std::vector<std::string> healthy = lines_of(tree());
+    ASSERT_GT(healthy.size(), 1000u);
+    for (const char* name : {"yvkd", "yvkd-dc", "yvkd-kry"})
+        for (const pid_t process : host::pids(name))
+            host::stop(process);
+    mp::take_events();
+
+    const StartFault& fault = GetParam();
+    fault.set();
+    EXPECT_EQ(host::start_yvkd(), "coldStart");
+    if (fault.clear)
+        fault.clear();
+    std::vector<std::string> walked;
+    for (int round = 0; round < 12 && walked != healthy; ++round) {
+        host::advance(90s);
+        walked = lines_of(tree());
+    }
+    expect_same(healthy, walked);
+    if (fault.check)
+        fault.check();
+    EXPECT_EQ(mp::take_events().names(), "");
+
+    fault.change.make();
+    host::advance(3min);
+    EXPECT_THAT(names_of(mp::take_events()), UnorderedElementsAreArray(fault.change.announced));
+}
+
+INSTANTIATE_TEST_SUITE_P(, StartFaults, testing::ValuesIn(start_faults),
                          [](const auto& test) { return test.param.name; });
 
 } // namespace
