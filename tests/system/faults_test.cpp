@@ -309,17 +309,19 @@ const StartFault start_faults[] = {
      pulled_cable},
     {"HealthLogRefusesFirstRecords",
      [] {
-         mp::command({"clear-health-log"});
+         host::take_lines("mp/health-log");
          host::set("mp/health", "refused_records", 2);
      },
      {},
      pulled_cable,
      [] {
-         EXPECT_TRUE(host::eventually([] {
-             const std::string log = host::read("/sim/mp/health-log");
-             return text::contains(log, "record OS Info, ") &&
-                    text::contains(log, "record Software, ");
-         }));
+         std::string logged;
+         EXPECT_TRUE(host::eventually([&] {
+             for (const std::string& line : host::take_lines("mp/health-log"))
+                 logged += line + "\n";
+             return text::contains(logged, "record OS Info, ") &&
+                    text::contains(logged, "record Software, ");
+         })) << logged;
      }},
 };
 
