@@ -72,6 +72,20 @@ TEST(Yvkd, DetachesAndEachProcessEndsOnItsOwnSignal)
     EXPECT_TRUE(host::eventually([] { return host::pids("yvkd-dc").empty(); }, 2s));
 }
 
+TEST(Yvkd, AStopSignalEndsACollectorThatWaitsForAListing)
+{
+    start_collector_only();
+    host::advance(150s);
+    host::script("localcli network nic list", "sleep 600");
+    host::take_commands();
+    host::remove("/tmp/yvknic.done");
+    ASSERT_TRUE(host::eventually([] { return ran("localcli network nic list"); }, 7s));
+
+    ::kill(host::pid("yvkd-dc"), SIGINT);
+    EXPECT_TRUE(host::eventually([] { return host::pids("yvkd-dc").empty(); }, 2s));
+    EXPECT_THAT(host::pids("sleep"), IsEmpty());
+}
+
 TEST(Yvkd, InTheForegroundItLogsToStandardErrorAndExitsWith0)
 {
     mp::attach();
