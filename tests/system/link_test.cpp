@@ -71,6 +71,15 @@ TEST_F(Link, OpensWithOurIdentityAndPingsEvery15Seconds)
     EXPECT_NEAR(std::ranges::count(mp::take_agentx(), "host Ping"), 10, 1);
 }
 
+TEST_F(Link, TheColdStartNamesOurSystemAsTheOpenDoes)
+{
+    start_attached();
+    const std::string notifications = host::read("mp/notifications");
+    EXPECT_THAT(notifications, HasSubstr("1.3.6.1.6.3.1.1.4.1.0 oid 1.3.6.1.6.3.1.1.5.1"));
+    EXPECT_THAT(notifications,
+                HasSubstr("1.3.6.1.6.3.1.1.4.3.0 oid 1.3.6.1.4.1.232.11.2.2.4.0.25"));
+}
+
 TEST_F(Link, ComesBackAfterTheMasterWasRestarted)
 {
     start_attached();
