@@ -241,6 +241,17 @@ TEST_F(ReverseProxy, GetsEachNotifyAsTheMasterDoesWhileTheMarkerExists)
     EXPECT_EQ(lines_with("Disconnected from WOX Reverse Proxy."), 1u);
 }
 
+TEST_F(ReverseProxy, AReaderThatStopsReadingLosesItsCopiesAndHoldsNothingUp)
+{
+    const Fd connection = accept_yvkd();
+    // A test trap a minute, never read, until the socket's buffer is long full.
+    host::advance(4h);
+    EXPECT_GT(lines_with("WOX Reverse Proxy did not take a notification; its copy is dropped."),
+              0u);
+    EXPECT_TRUE(serves());
+    EXPECT_NE(mp::events_after(2min).names(), "");
+}
+
 TEST_F(ReverseProxy, ASuccessorIsFoundThoughTheMarkerNeverWent)
 {
     accept_yvkd().reset();
