@@ -24,6 +24,6 @@ void LOG(const char* format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    files::append(debug_file, text::vformat(format, arguments));
+    files::append_log(debug_file, text::vformat(format, arguments));
     va_end(arguments);
 }

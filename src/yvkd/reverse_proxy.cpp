@@ -16,10 +16,22 @@ void ReverseProxy::follow_marker()
         woxd_rev_connect();
 }
 
-void ReverseProxy::copy(ByteView notify) const
+void ReverseProxy::copy(ByteView notify)
 {
-    if (wox_sockfd_)
-        unix_socket::send_all(wox_sockfd_, notify);
+    // The main loop, and with it every request and notification, waits for the copy.
+    constexpr std::chrono::milliseconds copy_limit(100);
+    if (!wox_sockfd_)
+        return;
+    const std::size_t sent = unix_socket::send_within(wox_sockfd_, notify, copy_limit);
+    if (sent == notify.size())
+        return;
+    yvk_syslog("WOX Reverse Proxy did not take a notification; its copy is dropped.\n");
+    // What follows a part of a PDU could not be told apart; the next turn of the loop connects
+    // anew.
+    if (sent > 0) {
+        wox_sockfd_.reset();
+        yvk_syslog("Disconnected from WOX Reverse Proxy.\n");
+    }
 }
 
 void ReverseProxy::woxd_rev_connect()

@@ -9,7 +9,9 @@ public:
     // Connects while woxd keeps its running marker, and disconnects when that is gone.
     void follow_marker();
 
-    void copy(ByteView notify) const;
+    // Never holds the caller for more than a moment: a reader that does not take the copy by then
+    // loses it.
+    void copy(ByteView notify);
 
 private:
     void woxd_rev_connect();

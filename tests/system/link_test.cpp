@@ -71,6 +71,15 @@ TEST_F(Link, OpensWithOurIdentityAndPingsEvery15Seconds)
     EXPECT_NEAR(std::ranges::count(mp::take_agentx(), "host Ping"), 10, 1);
 }
 
+TEST_F(Link, TheColdStartNamesOurSystemAsTheOpenDoes)
+{
+    start_attached();
+    const std::string notifications = host::read("mp/notifications");
+    EXPECT_THAT(notifications, HasSubstr("1.3.6.1.6.3.1.1.4.1.0 oid 1.3.6.1.6.3.1.1.5.1"));
+    EXPECT_THAT(notifications,
+                HasSubstr("1.3.6.1.6.3.1.1.4.3.0 oid 1.3.6.1.4.1.232.11.2.2.4.0.25"));
+}
+
 TEST_F(Link, ComesBackAfterTheMasterWasRestarted)
 {
     start_attached();
@@ -118,20 +127,61 @@ TEST_F(Link, ARelayThatKeepsHangingUpIsTriedOnlyOnceAPeriod)
     EXPECT_EQ(lines_with("re-opened"), 0u);
 }
 
-TEST_F(Link, ASetGetsNoAnswer)
+TEST_F(Link, ASetFailsItsTestAtTheFirstVariableAndTheRestOfItFindsNothingToDo)
 {
     host::start();
-    // A PDU without varbinds, in a carrier.
-    const auto answers = [](unsigned type) {
-        mp::take_agentx();
+    constexpr unsigned carrier_reply = 0x8094; // the carrier that answers the master's
+    constexpr unsigned response = 18;
+    struct Answer {
+        unsigned error;
+        unsigned index;
+        bool operator==(const Answer&) const = default;
+    };
+    // A PDU without varbinds, in a carrier; the responses that come back.
+    const auto answers = [&](unsigned type) {
+        mp::take_packets();
         mp::send(
             sim::Packet::with_header(48, 1, 0x0094, 13).put32(12, 20).put8(16, 1).put8(17, type));
-        return std::ranges::count(mp::take_agentx(), "host Response");
+        host::settle();
+        std::vector<Answer> found;
+        for (const mp::Packet& packet : mp::take_packets())
+            if (packet.cmdno() == carrier_reply && packet.u8(17) == response)
+                found.push_back({packet.u16(16 + 24), packet.u16(16 + 26)});
+        return found;
     };
-    EXPECT_EQ(answers(5), 1) << "Get";
-    for (const unsigned set : {8, 9, 10, 11})
-        EXPECT_EQ(answers(set), 0) << set;
+    const struct {
+        unsigned type;
+        std::vector<Answer> expected;
+    } cases[] = {
+        {5, {{0, 0}}},  // Get
+        {8, {{17, 1}}}, // TestSet: notWritable, at the first varbind
+        {9, {{0, 0}}},  // CommitSet
+        {10, {{0, 0}}}, // UndoSet
+        {11, {}},       // CleanupSet is never answered
+    };
+    for (const auto& test : cases) {
+        const std::vector<Answer> found = answers(test.type);
+        EXPECT_EQ(found.size(), test.expected.size()) << test.type;
+        for (std::size_t i = 0; i < std::min(found.size(), test.expected.size()); ++i)
+            EXPECT_TRUE(found[i] == test.expected[i])
+                << test.type << ": error " << found[i].error << " index " << found[i].index;
+    }
     EXPECT_TRUE(serves());
+}
+
+TEST_F(Link, ASetIsRefusedAndHoldsBackNoOtherRequest)
+{
+    host::start();
+    const std::string oid = snmp::enterprise("11.2.8.1.0");
+    const std::string before = snmp::get(oid);
+    const host::Result set =
+        host::run("snmpset -v2c -c public -t 5 -r0 127.0.0.1 " + oid + " i 7 2>&1");
+    EXPECT_THAT(set.out, HasSubstr("notWritable"));
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(snmp::get(oid), before);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 class ReverseProxy : public testing::Test {
@@ -189,6 +239,17 @@ TEST_F(ReverseProxy, GetsEachNotifyAsTheMasterDoesWhileTheMarkerExists)
     EXPECT_TRUE(unix_socket::hung_up(connection));
     EXPECT_EQ(lines_with("Connected to WOX Reverse Proxy."), 1u);
     EXPECT_EQ(lines_with("Disconnected from WOX Reverse Proxy."), 1u);
+}
+
+TEST_F(ReverseProxy, AReaderThatStopsReadingLosesItsCopiesAndHoldsNothingUp)
+{
+    const Fd connection = accept_yvkd();
+    // A test trap a minute, never read, until the socket's buffer is long full.
+    host::advance(4h);
+    EXPECT_GT(lines_with("WOX Reverse Proxy did not take a notification; its copy is dropped."),
+              0u);
+    EXPECT_TRUE(serves());
+    EXPECT_NE(mp::events_after(2min).names(), "");
 }
 
 TEST_F(ReverseProxy, ASuccessorIsFoundThoughTheMarkerNeverWent)

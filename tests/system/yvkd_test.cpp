@@ -4,6 +4,7 @@
 #include "common/util/text.h"
 #include "support/host.h"
 #include "support/mp.h"
+#include "support/snmp.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +12,7 @@ using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
 
 namespace {
@@ -70,6 +72,29 @@ TEST(Yvkd, DetachesAndEachProcessEndsOnItsOwnSignal)
     EXPECT_THAT(host::pids("yvkd-dc"), ElementsAre(collector));
     ::kill(collector, SIGINT);
     EXPECT_TRUE(host::eventually([] { return host::pids("yvkd-dc").empty(); }, 2s));
+}
+
+TEST(Yvkd, AStopSignalEndsACollectorThatWaitsForAListing)
+{
+    start_collector_only();
+    host::advance(150s);
+    host::script("localcli network nic list", "sleep 600");
+    host::take_commands();
+    host::remove("/tmp/yvknic.done");
+    ASSERT_TRUE(host::eventually([] { return ran("localcli network nic list"); }, 7s));
+
+    ::kill(host::pid("yvkd-dc"), SIGINT);
+    EXPECT_TRUE(host::eventually([] { return host::pids("yvkd-dc").empty(); }, 2s));
+    EXPECT_THAT(host::pids("sleep"), IsEmpty());
+}
+
+TEST(Yvkd, AWalkOfTheWholeTreeLogsNoError)
+{
+    host::start();
+    EXPECT_THAT(snmp::walk("1.3.6.1").size(), testing::Gt(100u));
+    const std::string log = host::syslog();
+    for (const std::string_view line : text::lines(log))
+        EXPECT_THAT(std::string(line), Not(ContainsRegex("^[a-z0-9]+\\.(err|crit|alert|emerg) ")));
 }
 
 TEST(Yvkd, InTheForegroundItLogsToStandardErrorAndExitsWith0)

@@ -21,6 +21,10 @@ enum class PduType : std::uint8_t {
     get = 5,
     get_next = 6,
     get_bulk = 7,
+    test_set = 8,
+    commit_set = 9,
+    undo_set = 10,
+    cleanup_set = 11,
     notify = 12,
     response = 18,
 };

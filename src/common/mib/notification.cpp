@@ -50,7 +50,10 @@ void notify(int specific, Condition condition, const Varbinds& details)
 
 void notify_cold_start()
 {
-    send_easy_trap(SNMP_TRAP_COLDSTART, 0);
+    // The library would name its own identifier as the enterprise; the Open names ours.
+    const std::vector<oid> system = to_library(enterprise({11, 2, 2, 4, 0, 25}));
+    send_enterprise_trap_vars(SNMP_TRAP_COLDSTART, 0, system.data(),
+                              static_cast<int>(system.size()), nullptr);
 }
 
 Varbinds concatenate(Varbinds head, const Varbinds& tail)

@@ -13,7 +13,14 @@ std::list<ScalarGroup> groups;
 
 void get(const ScalarGroup& group, const Oid& arcs, netsnmp_request_info& request)
 {
-    const unsigned long number = arcs.empty() ? 0 : arcs.front();
+    // On its way through a GetNext that may take its start itself, the library first asks for that
+    // start as a Get; the master's start is often the group's root, or a gap between our
+    // registrations. Neither is an unknown object that anyone named.
+    if (arcs.empty() || request.inclusive) {
+        netsnmp_request_set_error(&request, SNMP_NOSUCHOBJECT);
+        return;
+    }
+    const unsigned long number = arcs.front();
     const auto scalar = std::ranges::find(group.scalars, number, &Numbered<>::number);
     if (scalar == group.scalars.end()) {
         if (group.unknown_object_in)

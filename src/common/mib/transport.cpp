@@ -36,6 +36,8 @@ struct [[gnu::packed]] OpenPayload {
 static_assert(sizeof(OpenPayload) == 72);
 
 struct [[gnu::packed]] ResponsePayload {
+    static constexpr std::uint16_t noError = 0;
+    static constexpr std::uint16_t notWritable = 17;
     static constexpr std::uint16_t notOpen = 257;
 
     std::uint32_t sysUpTime;
@@ -95,8 +97,34 @@ int send_pdu(netsnmp_transport* transport, const void* data, int size, void** /*
     return sent ? size : -1;
 }
 
-// The PDUs among `data` that the library is to see.
-Bytes admit(ByteView data)
+Bytes response_to(const pdu_hdr& request, std::uint16_t error, std::uint16_t index)
+{
+    const ResponsePayload response{0, error, index};
+    return assemble(request, PduType::response, bytes::of(response));
+}
+
+// Nothing here is writable, and the master holds every other request back until a Set is answered.
+// So the test of a Set fails at its first variable, and the commit or undo that a master may still
+// send finds nothing to do. The cleanup that ends a Set is never answered.
+void answer_set(int socket, const pdu_hdr& request)
+{
+    constexpr std::uint16_t first_varbind = 1;
+    switch (request.type) {
+    case PduType::test_set:
+        unix_socket::send_all(socket,
+                              response_to(request, ResponsePayload::notWritable, first_varbind));
+        break;
+    case PduType::commit_set:
+    case PduType::undo_set:
+        unix_socket::send_all(socket, response_to(request, ResponsePayload::noError, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+// The PDUs among `data` that the library is to see. Set requests are answered here.
+Bytes admit(int socket, ByteView data)
 {
     Bytes admitted;
     for (const Bytes& pdu : connection.input.feed(data)) {
@@ -110,6 +138,12 @@ Bytes admit(ByteView data)
         case PduType::get_next:
         case PduType::get_bulk:
             bytes::append(admitted, pdu);
+            break;
+        case PduType::test_set:
+        case PduType::commit_set:
+        case PduType::undo_set:
+        case PduType::cleanup_set:
+            answer_set(socket, header);
             break;
         default:
             break;
@@ -126,8 +160,7 @@ Bytes refuse_unanswered()
     const std::optional<pdu_hdr> request = std::exchange(connection.unanswered, std::nullopt);
     if (!request)
         return {};
-    const ResponsePayload refusal{0, ResponsePayload::notOpen, 0};
-    return assemble(*request, PduType::response, bytes::of(refusal));
+    return response_to(*request, ResponsePayload::notOpen, 0);
 }
 
 int receive_pdus(netsnmp_transport* transport, void* buffer, int size, void** opaque,
@@ -144,7 +177,7 @@ int receive_pdus(netsnmp_transport* transport, void* buffer, int size, void** op
 
     Bytes result;
     if (count > 0) {
-        result = admit({room, static_cast<std::size_t>(count)});
+        result = admit(transport->sock, {room, static_cast<std::size_t>(count)});
         if (connection.input.lost())
             ::shutdown(transport->sock, SHUT_RDWR);
         if (result.empty())

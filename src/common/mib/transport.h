@@ -1,5 +1,5 @@
 // The transport beneath the library's AgentX session. Every PDU passes through it, which is how a
-// stock library comes to send our Open, to copy notifications and to ignore Set requests.
+// stock library comes to send our Open, to copy notifications and to refuse Set requests.
 #pragma once
 
 #include "common/util/bytes.h"

@@ -36,6 +36,13 @@ bool exists(const std::string& path)
 
 bool owned_by_root(const std::string& path)
 {
+    // A link is anyone's to plant, whoever owns what it points at.
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == 0;
+}
+
+bool device_owned_by_root(const std::string& path)
+{
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && status.st_uid == 0;
 }
@@ -80,6 +87,11 @@ bool write(const std::string& path, std::string_view content)
 bool append(const std::string& path, std::string_view content)
 {
     return write_with(O_APPEND, path, content);
+}
+
+bool append_log(const std::string& path, std::string_view content)
+{
+    return write_with(O_APPEND | O_NOFOLLOW, path, content);
 }
 
 bool touch(const std::string& path)

@@ -12,8 +12,11 @@
 namespace files {
 
 bool exists(const std::string& path);
-// Anyone can create a file under /tmp; those that steer a program count only when root did.
+// Anyone can create a file under /tmp; those that steer a program count only when root made them
+// as plain files, not as links.
 bool owned_by_root(const std::string& path);
+// A node of any kind, or what a link there points at, in the platform's own device folders.
+bool device_owned_by_root(const std::string& path);
 
 // Since the epoch; 0 when the file does not exist.
 std::chrono::nanoseconds modified(const std::string& path);
@@ -23,6 +26,9 @@ std::optional<std::string> read(const std::string& path);
 std::optional<std::string> take(const std::string& path);
 bool write(const std::string& path, std::string_view content);
 bool append(const std::string& path, std::string_view content);
+// The same for a log in a folder that anyone may write to: a link planted at `path` is not
+// followed.
+bool append_log(const std::string& path, std::string_view content);
 // Creates the file, empty, unless it exists.
 bool touch(const std::string& path);
 // Creates the file unless it exists, and takes it out of everyone's reach but its owner's.

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-// Runs a command line through the shell and returns its wait status.
+// Runs a command line through the shell and returns its wait status, or -1 when none can be had.
+// Unlike system(), the caller's SIGTERM and SIGINT handling goes on while the command runs: a
+// stop request that the caller catches ends the command and the wait at once, and then returns -1.
 int yvk_systemCmd(const std::string& command);
 
 // A word taken from data, quoted so that the shell sees one word and nothing else in it.

@@ -70,6 +70,30 @@ bool send_all(const Fd& socket, ByteView data)
     return send_all(socket.get(), data);
 }
 
+std::size_t send_within(const Fd& socket, ByteView data, std::chrono::milliseconds limit)
+{
+    using clock = std::chrono::steady_clock;
+    const clock::time_point deadline = clock::now() + limit;
+    const std::size_t size = data.size();
+    while (!data.empty()) {
+        const ssize_t count =
+            ::send(socket.get(), data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0) {
+            data = data.subspan(count);
+            continue;
+        }
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd entry{.fd = socket.get(), .events = POLLOUT, .revents = 0};
+        ::poll(&entry, 1, static_cast<int>(left));
+    }
+    return size - data.size();
+}
+
 bool hung_up(const Fd& socket)
 {
     pollfd entry{.fd = socket.get(), .events = 0, .revents = 0};

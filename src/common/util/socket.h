@@ -4,6 +4,7 @@
 #include "common/util/bytes.h"
 #include "common/util/fd.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace unix_socket {
@@ -26,6 +27,9 @@ Listener listen(const std::string& path);
 bool send_all(const Fd& socket, ByteView data);
 // The same on a descriptor that another owns, such as the SNMP library's session.
 bool send_all(int socket, ByteView data);
+// Sends what the peer takes within `limit`, and returns how much that was. A peer that has gone
+// takes nothing.
+std::size_t send_within(const Fd& socket, ByteView data, std::chrono::milliseconds limit);
 bool hung_up(const Fd& socket);
 
 } // namespace unix_socket

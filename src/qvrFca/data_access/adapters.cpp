@@ -165,7 +165,7 @@ void qvrFca_init_entries()
 
 bool check_bnx2fc()
 {
-    return files::owned_by_root(software_fcoe_device);
+    return files::device_owned_by_root(software_fcoe_device);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using snmp::enterprise;
 using snmp::Varbinds;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -119,6 +120,19 @@ TEST_F(Mib, AGetTellsAnUnknownObjectFromAnUnknownInstance)
     for (const auto& [name, value] : cases)
         EXPECT_EQ(snmp::get(enterprise(name)), value) << name;
     EXPECT_THAT(host::syslog(), HasSubstr("unknown object (4) in objects"));
+}
+
+TEST_F(Mib, OnlyAnUnknownObjectBelowAGroupIsLogged)
+{
+    start(mib::cache::on_demand);
+    snmp::walk(enterprise("99"));
+    snmp::bulk_walk(enterprise("99"), 3);
+    EXPECT_EQ(snmp::get(enterprise("99.1")), "noSuchObject");
+    EXPECT_EQ(snmp::get_next(enterprise("99.1")).oid, enterprise("99.1.1.0"));
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("unknown object")));
+
+    EXPECT_EQ(snmp::get(enterprise("99.1.0")), "noSuchObject");
+    EXPECT_THAT(host::syslog(), HasSubstr("unknown object (0) in objects"));
 }
 
 TEST_F(Mib, ARequestReloadsOnlyAnExpiredCacheAndKeptRowsSurviveIt)

@@ -1,12 +1,15 @@
 #include "common/util/files.h"
 #include "common/util/host.h"
 #include "common/util/log.h"
+#include "common/util/process.h"
 #include "common/util/shell.h"
 #include "common/util/socket.h"
 #include "common/util/text.h"
 #include "support/host.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 using testing::ContainsRegex;
 using testing::ElementsAre;
@@ -41,6 +44,56 @@ TEST(Shell, AQuotedWordArrivesAsItIs)
 {
     for (const std::string word : {"", "two words", "it's", "$(reboot);`reboot` \\ \" *\n&"})
         EXPECT_EQ(host::run("printf '[%s]' " + shell_quote(word)).out, "[" + word + "]");
+}
+
+TEST(Shell, AStopSignalEndsTheCommandAndReachesTheCallersHandler)
+{
+    EXPECT_EQ(yvk_systemCmd("exit 3"), 3 << 8);
+
+    catch_stop_signals();
+    const pid_t us = ::getpid();
+    host::spawn("sh -c 'sleep 0.5; kill -INT " + std::to_string(us) + "'");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(yvk_systemCmd("sleep 60 & sleep 60; echo late >/tmp/late"), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(yvk_running, 0);
+    EXPECT_THAT(host::pids("sleep"), testing::IsEmpty()) << "the command ends with the wait";
+
+    // Stopping goes on running the commands that tidy up.
+    EXPECT_EQ(yvk_systemCmd("echo tidy >/tmp/tidy"), 0);
+    EXPECT_EQ(host::read("/tmp/tidy"), "tidy\n");
+    EXPECT_FALSE(files::exists("/tmp/late"));
+}
+
+TEST(Files, OnlyARegularFileOfRootsSteersAProgram)
+{
+    host::write("/tmp/marker", "");
+    host::write("/tmp/root-owned", "");
+    ::symlink("/tmp/root-owned", "/tmp/link");
+    ::mkdir("/tmp/folder", 0755);
+    const struct {
+        const char* path;
+        bool counts;
+    } cases[] = {
+        {"/tmp/marker", true},
+        {"/tmp/link", false},
+        {"/tmp/folder", false},
+        {"/tmp/none", false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(files::owned_by_root(test.path), test.counts) << test.path;
+}
+
+TEST(Files, ALogDoesNotFollowALinkPlantedInItsPlace)
+{
+    host::write("/etc/victim", "kept\n");
+    ::symlink("/etc/victim", "/tmp/planted.debug");
+    EXPECT_FALSE(files::append_log("/tmp/planted.debug", "line\n"));
+    EXPECT_EQ(host::read("/etc/victim"), "kept\n");
+
+    EXPECT_TRUE(files::append_log("/tmp/real.debug", "one\n"));
+    EXPECT_TRUE(files::append_log("/tmp/real.debug", "two\n"));
+    EXPECT_EQ(host::read("/tmp/real.debug"), "one\ntwo\n");
 }
 
 TEST(Socket, AListenerTakesTheStalePathOrNamesTheCallThatFailed)
