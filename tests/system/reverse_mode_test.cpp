@@ -245,6 +245,22 @@ TEST(ReverseMode, ADamagedNotifyCostsNoOther)
         EXPECT_THAT(traps[i].varbinds, ElementsAre(snmp::Varbind{"1.2.1", "int 1"})) << i;
 }
 
+TEST(ReverseMode, AHostThatCannotNameItselfSendsTheAgentAddressZero)
+{
+    reverse::start();
+    const std::string too_long(80, 'x'); // more than a host name may have
+    for (const auto& [name, address] : {std::pair<std::string, std::string>{"esx01", "192.0.2.20"},
+                                        {too_long, "0.0.0.0"},
+                                        {"", "0.0.0.0"},
+                                        {"esx02", "192.0.2.20"}}) {
+        host::set("uname", "nodename", name);
+        send_in_carrier(notify(1));
+        const std::vector<reverse::Trap> traps = reverse::take_traps();
+        ASSERT_THAT(traps, SizeIs(1)) << name;
+        EXPECT_EQ(traps[0].agent_address, address) << name;
+    }
+}
+
 TEST(ReverseMode, TheCommunityIsASettingAndABadDestinationHindersNoOther)
 {
     host::write("/tmp/woxd.text", "");
