@@ -27,6 +27,8 @@ constexpr int status_cleared = 0x8000;
 struct {
     // A reset has been seen, and what it wiped out is still to be logged again.
     bool Mox_reset = false;
+    // The static records have not all been logged since the start, a clear or a reset.
+    bool static_data_due = false;
     RateLimit timeToPollKRYstatus{60s};
 
     std::chrono::seconds usage_interval{0};
@@ -39,6 +41,8 @@ void BB_HANDLE_MOX_RESET()
 {
     forget_usage_sample();
     forget_registration();
+    // The records that follow in this turn are to find their codes described.
+    setMoxReset();
     LOG("bb_yvk:: Krywatch detected Mox reset.\n");
     state.Mox_reset = true;
 }
@@ -90,16 +94,18 @@ void bb_check_kry_status()
     const bool cleared = BB_GET_KRY_STATUS();
     // Taken before the work, so that a further reset in the middle of it is not lost.
     const bool reset = std::exchange(state.Mox_reset, false);
-    if (!cleared && !reset)
+    if (!cleared && !reset && !state.static_data_due)
         return;
 
     if (reset)
         setMoxReset();
-    if (!bb_log_static_data()) {
+    state.static_data_due = !bb_log_static_data();
+    if (state.static_data_due) {
         LOG("Log KRY static data failed\n");
         state.Mox_reset |= reset;
     }
-    request_all_volumes();
+    if (cleared || reset)
+        request_all_volumes();
 }
 
 void log_usage()
@@ -113,7 +119,8 @@ void log_start_records()
     // The first sample only tells how many processors the usage feeder has to carry.
     get_usage_data();
     BB_LOG_OS_BOOT();
-    bb_log_static_data();
+    // A pass that failed is tried again at the next status check.
+    state.static_data_due = !bb_log_static_data();
     log_usage();
     if (!yvk_running)
         return;

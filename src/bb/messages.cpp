@@ -91,8 +91,9 @@ int bb_class_allocate(std::string_view name)
     bytes::store(body.name, name);
     if (!doWrite(request(BB_BLACKBOX, BB_OS_ALLOCATE, bytes::of(body))))
         return bb_failure;
-    const auto reply = doRead();
-    return reply && !reply->empty() ? bytes::read<bb_wrdx_resp>(*reply).rcode : bb_failure;
+    const auto packet = doRead();
+    const auto reply = packet ? reply_in(*packet) : std::nullopt;
+    return reply ? reply->rcode : bb_failure;
 }
 
 int bb_register(std::string_view name, unsigned cls, unsigned flags, unsigned size, int& handle)

@@ -131,7 +131,11 @@ void forget_usage_sample()
 
 void BB_LOG_DYNAMIC()
 {
-    if (!state.timeToRefresh.due() || !get_usage_data())
+    if (!state.timeToRefresh.due())
+        return;
+    // The sample at hand may be as old as the last pass: ask for one taken from now on.
+    data_set::usage.release();
+    if (!get_usage_data())
         return;
     // A copy, or a reset in the middle of the pass would have zeros logged as measurements.
     const UsageSample sample = state.sample;

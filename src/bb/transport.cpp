@@ -4,6 +4,8 @@
 #include "common/util/clock.h"
 #include "common/util/process.h"
 
+#include <cstddef>
+
 namespace {
 
 // Channel 0 is left to the short accesses.
@@ -72,12 +74,20 @@ std::optional<Bytes> doRead()
     return reply;
 }
 
+std::optional<bb_wrdx_resp> reply_in(ByteView packet)
+{
+    // Zeros would stand for a code that was never sent, and 0 is success.
+    if (packet.size() < offsetof(bb_wrdx_resp, rcode) + sizeof(bb_wrdx_resp::rcode))
+        return std::nullopt;
+    return bytes::read<bb_wrdx_resp>(packet);
+}
+
 bb_wrdx_resp doWriteRead(ByteView request)
 {
     bb_wrdx_resp reply{};
     reply.rcode = bb_failure;
     if (const auto packet = send_packet(request) ? doRead() : std::nullopt)
-        reply = bytes::read<bb_wrdx_resp>(*packet);
+        reply = reply_in(*packet).value_or(reply);
     if (reply.rcode != bb_success)
         close_bb(false);
     return reply;

@@ -15,5 +15,8 @@ void on_Mox_reset(void (*handler)());
 bool doWrite(ByteView request);
 std::optional<Bytes> doRead();
 
+// The reply in a packet; nothing when the packet is too short to hold its reply code.
+std::optional<bb_wrdx_resp> reply_in(ByteView packet);
+
 // One request, as it is, and its reply. When there is no reply, the reply code is bb_failure.
 bb_wrdx_resp doWriteRead(ByteView request);

@@ -5,8 +5,10 @@
 #include "woxd/forward.h"
 #include "woxd/log.h"
 #include "woxd/mode.h"
+#include "woxd/presence.h"
 #include "woxd/reverse/parent.h"
 #include "woxd/reverse/start.h"
+#include "woxd/stop_request.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +99,9 @@ int main(int argc, char* argv[])
     make_socket_directory();
     if (!reverse.chosen())
         return detach(woxd_forward) ? EXIT_SUCCESS : EXIT_FAILURE;
+    // Taken before the detach, so that the instance is found as soon as this command has answered.
+    // Its processes share it.
+    const Fd presence = presence::hold_shared(reverse_instance);
     if (!detach([&] { woxd_reverse(reverse.agent()); }))
         return EXIT_FAILURE;
     std::puts("WOX Reverse Mode is Enabled.");

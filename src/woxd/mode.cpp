@@ -6,6 +6,7 @@
 #include "common/util/clock.h"
 #include "common/util/files.h"
 #include "woxd/log.h"
+#include "woxd/presence.h"
 #include "woxd/stop_request.h"
 
 #include <cstdio>
@@ -14,6 +15,10 @@
 namespace {
 
 constexpr int tries = 3;
+// Both processes look at the stop file every second, but a greeting of the management processor
+// may keep the parent for three polls of 10 s.
+constexpr std::chrono::seconds longest_stop = 40s;
+constexpr std::chrono::milliseconds stop_check = 100ms;
 
 constexpr std::uint8_t disabled = 0;
 constexpr std::uint8_t enabled = 1;
@@ -56,6 +61,14 @@ bool request_stop()
     return false;
 }
 
+// So that an -E that follows starts the only instance: it deletes the stop file.
+void await_stop()
+{
+    for (auto waited = 0ms; waited < longest_stop && reverse_instance_running();
+         waited += stop_check)
+        std::this_thread::sleep_for(stop_check);
+}
+
 } // namespace
 
 bool passes_support_gate()
@@ -65,6 +78,11 @@ bool passes_support_gate()
     woxlog(LOG_INFO, "WOX is not supported on this system.\n");
     std::puts("WOX is not supported on this system.");
     return false;
+}
+
+bool reverse_instance_running()
+{
+    return presence::held(reverse_instance);
 }
 
 bool reverse_mode_enabled()
@@ -83,8 +101,8 @@ int show_reverse_mode()
         return 0;
     const std::uint8_t mode = getRevModeConfig().value_or(disabled);
     std::puts(mode == disabled ? "WOX Reverse Mode is Disabled." : "WOX Reverse Mode is Enabled.");
-    std::puts(wox_rev_running() ? "WOX Reverse Proxy Service is running."
-                                : "WOX Reverse Proxy Service is not running.");
+    std::puts(reverse_instance_running() ? "WOX Reverse Proxy Service is running."
+                                         : "WOX Reverse Proxy Service is not running.");
     return mode;
 }
 
@@ -95,7 +113,8 @@ void disable_reverse_mode()
     woxlog(LOG_INFO, "esxcli: Disable and stop WOX Reverse Proxy Service.\n");
     const std::optional<std::uint8_t> mode = getRevModeConfig();
 
-    if (wox_rev_running()) {
+    // The stop file is made in any case: an instance may be starting, or lie between two checks.
+    if (reverse_instance_running()) {
         std::puts("Stopping WOX Reverse Proxy Service...");
         if (!request_stop()) {
             std::puts("Failed to stop WOX Reverse Proxy Service.  Please try again later.");
@@ -103,8 +122,10 @@ void disable_reverse_mode()
         }
     } else {
         std::puts("WOX Reverse Proxy Service is Not Running.");
+        request_stop();
     }
     files::remove(agentx::wox_rev_file);
+    await_stop();
 
     if (mode == disabled) {
         std::puts("WOX Reverse Mode is already disabled.");

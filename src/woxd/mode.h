@@ -9,6 +9,11 @@ bool passes_support_gate();
 bool reverse_mode_enabled();
 bool store_reverse_mode_enabled();
 
+// Whether a process of the reverse instance lives, whatever its running marker says: the marker is
+// away while the instance waits for yvkd to come back, and stays behind an instance that was
+// killed.
+bool reverse_instance_running();
+
 // Returns the stored mode, which is the command's exit status.
 int show_reverse_mode();
 

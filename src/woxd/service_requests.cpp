@@ -5,14 +5,19 @@
 #include "common/util/shell.h"
 #include "woxd/log.h"
 #include "woxd/packets.h"
+#include "woxd/presence.h"
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::seconds timer_step = 5s;
+// Every woxd process that serves the management processor may be the one that an abort reaches,
+// so the timers are found by their locks, not by the memory of the process that started them.
+constexpr const char* timer_kind = "timer";
 
 struct {
     // The timer processes that have not been waited for. Until then their ids cannot pass to
@@ -26,11 +31,11 @@ void forget_ended_timers()
                   [](pid_t timer) { return ::waitpid(timer, nullptr, WNOHANG) != 0; });
 }
 
-void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reason)
+void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reason, Fd presence)
 {
     // The timer may outlive its parent, whose channel and connection must not stay open with it.
     ::closelog();
-    close_inherited_descriptors();
+    close_inherited_descriptors(presence.get());
 
     ::syslog(LOG_INFO, "Shutdown timer started.\n");
     for (; delay > 0s; delay -= timer_step)
@@ -42,14 +47,18 @@ void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reaso
         ::syslog(LOG_ALERT, "The host is being shutdown due to %s.\n", reason.c_str());
     const int status = yvk_systemCmd(reboot ? "reboot" : "poweroff");
     debuglog("do_shutdown: system command returns [%d]\n", status);
+    presence::withdraw(timer_kind, ::getpid());
 }
 
 void do_shutdown(bool reboot, std::chrono::seconds delay, const std::string& reason)
 {
     std::signal(SIGCHLD, SIG_DFL); // a relay inherits the listener's indifference to its children
-    const pid_t timer = fork_session([&] { run_timer(reboot, delay, reason); });
+    presence::Handover presence(timer_kind);
+    const pid_t timer =
+        fork_session([&] { run_timer(reboot, delay, reason, std::move(presence.fd())); });
     if (timer < 0)
         return;
+    presence.publish(timer);
     state.timers.push_back(timer);
     debuglog("Shutdown timer PID is [%d].\n", timer);
 }
@@ -57,12 +66,19 @@ void do_shutdown(bool reboot, std::chrono::seconds delay, const std::string& rea
 void abort_shutdown(const std::string& reason)
 {
     ::syslog(LOG_INFO, "Shutdown due to %s has been Aborted.\n", reason.c_str());
-    if (state.timers.empty())
+    std::vector<pid_t> timers = presence::holders(timer_kind);
+    for (const pid_t own : state.timers)
+        if (std::ranges::find(timers, own) == timers.end())
+            timers.push_back(own);
+    if (timers.empty())
         debuglog("Shutdown timer PID is 0.  Nothing to terminate.\n");
-    for (const pid_t timer : state.timers) {
+
+    for (const pid_t timer : timers) {
         ::syslog(LOG_INFO, "Terminating Shutdown timer ( PID [%d])...\n", timer);
         ::kill(timer, SIGKILL);
-        ::waitpid(timer, nullptr, 0);
+        if (std::ranges::find(state.timers, timer) != state.timers.end())
+            ::waitpid(timer, nullptr, 0);
+        presence::withdraw(timer_kind, timer);
     }
     state.timers.clear();
 }

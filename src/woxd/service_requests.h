@@ -7,5 +7,5 @@
 // Writes an entry of the management processor's event log to syslog.
 void serve_event_log_request(ByteView packet);
 
-// Starts a timer for a reboot or power-off, or cancels those that this process has started.
+// Starts a timer for a reboot or power-off, or cancels every timer of the host's woxd processes.
 void serve_shutdown_request(ByteView packet);

@@ -4,6 +4,8 @@
 #include "common/util/files.h"
 
 inline constexpr const char* stop_wox_rev = "/opt/yvk/stop_wox_rev.text";
+// The lock that both reverse processes hold while they live (see presence.h).
+inline constexpr const char* reverse_instance = "reverse";
 
 inline bool stop_requested()
 {

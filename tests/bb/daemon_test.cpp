@@ -1,6 +1,7 @@
 #include "common/util/files.h"
 #include "health_log.h"
 #include "support/mp.h"
+#include "support/snmp.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,44 @@ TEST(HealthLog, TheBootRecordIsTriedUntilItIsWritten)
 
     EXPECT_EQ(during(3min).lines, Strings{"record OS Boot"});
     EXPECT_TRUE(files::exists("/tmp/kryboot.marker"));
+}
+
+TEST(HealthLog, StaticRecordsRefusedAtTheStartAreLoggedAtTheNextTurn)
+{
+    host::set("mp/health", "refused_records", 2); // the boot record and the OS Info record
+    EXPECT_TRUE(start_recording().all("record OS Info").empty());
+    EXPECT_EQ(during(3min).outline(), static_records + "OS Boot");
+    EXPECT_EQ(during(10min).outline(), "");
+}
+
+TEST(HealthLog, RecordsThatFollowAResetInTheMiddleOfAPassAreDescribed)
+{
+    ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);
+    start_recording();
+    const pid_t collector = host::pid("yvkd-dc");
+    ::kill(collector, SIGSTOP); // the next pass waits for its sample
+    EXPECT_EQ(during(70s).outline(), "");
+
+    host::set("channel", "error", ENODEV);
+    host::set("channel", "failing_writes", 1); // met by the first record of the pass
+    ::kill(collector, SIGCONT);
+    EXPECT_TRUE(
+        text::contains(during(150s).outline(), registration + "Memory Usage, Processor Usage"));
+}
+
+TEST(HealthLog, TheMemoryFiguresAndTheUsagePassesAreFresh)
+{
+    ASSERT_EQ(host::run("yvk_esxcli -n 2").status, 0); // a pass every ten minutes
+    start_recording();
+    host::advance(3min);
+    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
+    EXPECT_TRUE(host::eventually(
+        [] { return snmp::get(snmp::enterprise("11.2.13.2.0")) == "int 39000"; }, 80s));
+
+    const HealthLog log = during(8min);
+    EXPECT_EQ(log.all("record Memory Usage, "),
+              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=39000, "
+                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
 }
 
 TEST(HealthLog, UsageFollowsTheStoredInterval)

@@ -124,6 +124,27 @@ TEST(HealthLogMessages, HaveTheirFieldsInPlace)
     }
 }
 
+TEST(HealthLogMessages, AReplyTooShortToHoldItsCodeIsAFailure)
+{
+    for (const char* size : {"size:1", "size:8", "size:11"}) {
+        SCOPED_TRACE(size);
+        int answer = 7;
+        const std::pair<std::function<int()>, int> requests[] = {
+            {[&] { return bb_supported(answer); }, 1},
+            {[&] { return bb_register("N", 64, 0, 962, answer); }, 1},
+            {[&] { return bb_class_allocate("N"); }, 1},
+        };
+        for (const auto& [send, replies] : requests) {
+            mp::spoil_replies(replies, size);
+            EXPECT_EQ(send(), -1);
+        }
+        EXPECT_EQ(answer, 7);
+        mp::spoil_replies(-1, size);
+        EXPECT_FALSE(LogRecord(BB_CODE_YVK_OS_BOOT));
+        mp::spoil_replies(0, "");
+    }
+}
+
 TEST(HealthLogRecords, AreBuiltOfPayloadAndStringsUpTo962Bytes)
 {
     const ByteView payload = bytes::of_text("PP");

@@ -256,13 +256,32 @@ TEST_F(Relay, ARebootRunsAfterItsDelayEvenWhenTheRelayHasGone)
     connect();
     EXPECT_EQ(greeting.at(0).device, 15);
 
-    mp::abort_shutdown("another relay's timer");
     host::advance(100s);
     EXPECT_FALSE(ran("reboot"));
     host::advance(20s);
     EXPECT_TRUE(ran("reboot"));
     EXPECT_THAT(host::syslog(), ContainsRegex("System will reboot in 112 seconds due to an error..*"
                                               "The host is being rebooted due to an error."));
+}
+
+TEST_F(Relay, AnAbortReachesTheTimersOfEveryRelay)
+{
+    connect();
+    const pid_t first_relay = host::pids("woxd").back();
+    mp::reboot(112, "an error");
+    host::stop(first_relay, SIGKILL);
+    connect(); // as yvkd does, through a new relay
+    const pid_t relay = host::pids("woxd").back();
+    mp::power_off(200, "heat");
+    // A file that names a process which holds no timer, as a killed timer's id may come to.
+    host::write("/var/run/woxd/timer." + std::to_string(relay), "");
+
+    mp::abort_shutdown("a mistake");
+    host::advance(5min);
+    EXPECT_THAT(host::take_commands(), IsEmpty());
+    EXPECT_EQ(host::run("grep -c 'Terminating Shutdown timer' /var/log/syslog").out, "2\n");
+    EXPECT_THAT(host::pids("woxd"), Contains(relay));
+    EXPECT_EQ(host::run("ls /var/run/woxd").out, "");
 }
 
 TEST_F(Relay, AnAbortCancelsEveryTimerThatStillRuns)

@@ -188,6 +188,42 @@ TEST(ReverseMode, DisableEndsProcessesThatNobodyHasConnectedTo)
     expect_disable_to_end_both_processes();
 }
 
+TEST(ReverseMode, DisableStopsAnInstanceThatWaitsForYvkdToComeBack)
+{
+    reverse::start();
+    connect_as_yvkd().reset(); // yvkd hangs up: the child takes its marker away for 30 s
+    host::advance(5s);
+    ASSERT_FALSE(files::exists(marker));
+
+    const host::Result disabled = host::run("woxd -D");
+    EXPECT_EQ(disabled.out,
+              "Stopping WOX Reverse Proxy Service...\nDisabling WOX Reverse Mode...\n");
+    EXPECT_EQ(disabled.status, 0);
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+    EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{0});
+
+    EXPECT_EQ(host::run("woxd -E").out, started);
+    host::advance(40s);
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+    send(connect_as_yvkd(), notify(1));
+    EXPECT_EQ(reverse::take_names(), "1");
+}
+
+TEST(ReverseMode, AMarkerLeftByAKilledInstanceIsNotTakenForIt)
+{
+    reverse::start();
+    for (const pid_t process : host::pids("woxd_rev"))
+        host::stop(process, SIGKILL);
+    ASSERT_TRUE(files::exists(marker));
+
+    EXPECT_EQ(host::run("woxd -C").out,
+              "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is not running.\n");
+    EXPECT_EQ(host::run("woxd -E").out, "WOX Reverse Mode is already enabled.\n" + started);
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+    send(connect_as_yvkd(), notify(1));
+    EXPECT_EQ(reverse::take_names(), "1");
+}
+
 TEST(ReverseMode, PdusAreFramedByTheirHeaders)
 {
     reverse::start();
@@ -243,6 +279,22 @@ TEST(ReverseMode, ADamagedNotifyCostsNoOther)
     EXPECT_EQ(traps[1].name, "2");
     for (const int i : {0, 2, 3})
         EXPECT_THAT(traps[i].varbinds, ElementsAre(snmp::Varbind{"1.2.1", "int 1"})) << i;
+}
+
+TEST(ReverseMode, AHostThatCannotNameItselfSendsTheAgentAddressZero)
+{
+    reverse::start();
+    const std::string too_long(80, 'x'); // more than a host name may have
+    for (const auto& [name, address] : {std::pair<std::string, std::string>{"esx01", "192.0.2.20"},
+                                        {too_long, "0.0.0.0"},
+                                        {"", "0.0.0.0"},
+                                        {"esx02", "192.0.2.20"}}) {
+        host::set("uname", "nodename", name);
+        send_in_carrier(notify(1));
+        const std::vector<reverse::Trap> traps = reverse::take_traps();
+        ASSERT_THAT(traps, SizeIs(1)) << name;
+        EXPECT_EQ(traps[0].agent_address, address) << name;
+    }
 }
 
 TEST(ReverseMode, TheCommunityIsASettingAndABadDestinationHindersNoOther)

@@ -8,10 +8,15 @@
 
 #include <gmock/gmock.h>
 
+using testing::AllOf;
+using testing::AnyOf;
 using testing::ContainsRegex;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Ge;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Le;
 using testing::Not;
 using testing::StartsWith;
 
@@ -134,7 +139,11 @@ TEST(Collector, RefreshesASetWhenItsMarkerIsGoneAndItsPeriodOver)
     host::advance(150s);
     host::take_commands();
     host::advance(5min);
-    EXPECT_THAT(host::take_commands(), IsEmpty());
+    // But the usage sampler, which keeps the memory figures fresh once a minute.
+    const std::vector<std::string> commands = host::take_commands();
+    const std::string esxtop = "esxtop -c /opt/yvk/esxtoprc -b -n 1";
+    EXPECT_THAT(commands, Each(AnyOf(esxtop, "ps -C", "ps")));
+    EXPECT_THAT(std::ranges::count(commands, esxtop), AllOf(Ge(4), Le(6)));
 
     host::remove("/tmp/yvknic.done");
     EXPECT_TRUE(host::eventually([&] { return ran(nic_listing); }, 7s));

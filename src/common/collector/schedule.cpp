@@ -8,7 +8,8 @@ Schedule::Schedule(std::vector<Refresh> refreshes)
     for (Refresh& refresh : refreshes) {
         RateLimit timer(refresh.period);
         timer.postpone(refresh.first_due_in);
-        entries_.push_back({std::move(refresh), timer});
+        const RateLimit unread_run(refresh.period);
+        entries_.push_back({std::move(refresh), timer, unread_run});
     }
 }
 
@@ -28,10 +29,16 @@ bool Schedule::serve(Entry& entry)
     if (refresh.request_file && !files::exists(refresh.request_file))
         return false;
 
-    if (refresh.set.ready() || (refresh.possible && !refresh.possible())) {
+    const bool unread = refresh.set.ready();
+    if (unread || (refresh.possible && !refresh.possible())) {
         entry.timer.postpone(refresh.retry);
-        return false;
+        if (!unread || !refresh.runs_while_unread || !entry.unread_run.due())
+            return false;
     }
+    // Looked at as often as while unread, so that the next request is met as soon.
+    if (refresh.runs_while_unread)
+        entry.timer.postpone(refresh.retry);
+    entry.unread_run.restart();
     refresh.produce();
     return true;
 }

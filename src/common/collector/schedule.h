@@ -15,6 +15,9 @@ struct Refresh {
     std::function<void()> produce;
 
     std::function<bool()> possible = nullptr;
+    // The producer runs once a period even while its last output is unread, and leaves that output
+    // alone then; a request is still met at the next look.
+    bool runs_while_unread = false;
     // For a set that is produced on request only; without one it rests for a period.
     const char* request_file = nullptr;
     std::chrono::seconds first_due_in{0};
@@ -31,6 +34,7 @@ private:
     struct Entry {
         Refresh refresh;
         RateLimit timer;
+        RateLimit unread_run;
     };
 
     // Returns whether the producer ran.

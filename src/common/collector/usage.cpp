@@ -185,13 +185,18 @@ UsageSample parse_usage(std::string_view listing, UsageSample sample)
 
 void get_usage()
 {
+    // Asked before the sample is taken, so that a sample handed over is never older than the
+    // request for it. An unread one is left as it is.
+    const bool requested = !data_set::usage.ready();
     const auto sample = take_sample();
     if (!sample)
         return;
-    if (!files::exists(data_file::usage_disabled) &&
-        !files::write(data_file::usage, format_usage(*sample)))
-        return;
-    data_set::usage.publish();
+    if (requested) {
+        if (!files::exists(data_file::usage_disabled) &&
+            !files::write(data_file::usage, format_usage(*sample)))
+            return;
+        data_set::usage.publish();
+    }
 
     if (wait_until([] { return !files::exists(data_file::memory_lock); }))
         files::write(data_file::memory,

@@ -40,5 +40,5 @@ std::string format_usage(const UsageSample& sample);
 // What the text lacks stays as it is in `sample`.
 UsageSample parse_usage(std::string_view listing, UsageSample sample = {});
 
-// The producer of data_set::usage. It also writes the memory file.
+// The producer of data_set::usage, while the set is asked for. It writes the memory file each time.
 void get_usage();

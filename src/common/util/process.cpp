@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,7 +77,10 @@ void set_process_name(const char* name)
     ::prctl(PR_SET_NAME, name);
 }
 
-void close_inherited_descriptors()
+void close_inherited_descriptors(int keep)
 {
-    ::closefrom(STDERR_FILENO + 1);
+    constexpr int first = STDERR_FILENO + 1;
+    if (keep > first)
+        ::close_range(first, keep - 1, 0);
+    ::closefrom(std::max(first, keep + 1));
 }

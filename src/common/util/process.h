@@ -40,5 +40,5 @@ inline constexpr const char* main_process_name = "yvkd";
 
 void set_process_name(const char* name);
 
-// Closes every descriptor above standard error.
-void close_inherited_descriptors();
+// Closes every descriptor above standard error, but `keep` when one is given.
+void close_inherited_descriptors(int keep = -1);

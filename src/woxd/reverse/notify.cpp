@@ -5,6 +5,7 @@
 #include "woxd/log.h"
 
 #include <cctype>
+#include <type_traits>
 
 using travine::Oid;
 using travine::Syntax;
@@ -26,10 +27,14 @@ struct Name {
     std::uint8_t reserved;
 };
 
-// Reads AgentX fields one after another. Past the end it gives zeros, and says so.
+// Reads AgentX fields one after another, their numbers in the byte order that the PDU's header
+// names. Past the end it gives zeros, and says so.
 class Fields {
 public:
-    explicit Fields(ByteView data) : data_(data) {}
+    Fields(ByteView data, bool network_byte_order)
+        : data_(data), network_byte_order_(network_byte_order)
+    {
+    }
 
     std::size_t used() const { return offset_; }
     bool cut_off() const { return offset_ > data_.size(); }
@@ -37,7 +42,11 @@ public:
     template <class T>
     T next()
     {
-        return bytes::read<T>(take(sizeof(T)));
+        const ByteView field = take(sizeof(T));
+        if constexpr (std::is_integral_v<T>)
+            if (network_byte_order_)
+                return static_cast<T>(bytes::read_big_endian<std::make_unsigned_t<T>>(field));
+        return bytes::read<T>(field);
     }
 
     Oid oid()
@@ -67,6 +76,7 @@ private:
     }
 
     ByteView data_;
+    bool network_byte_order_;
     std::size_t offset_ = 0;
 };
 
@@ -117,9 +127,9 @@ std::optional<travine::SnmpSyntax> read_value(Syntax type, Fields& fields)
     }
 }
 
-std::optional<Var> read_varbind(ByteView data)
+std::optional<Var> read_varbind(ByteView data, bool network_byte_order)
 {
-    Fields fields(data);
+    Fields fields(data, network_byte_order);
     const auto code = fields.next<std::uint16_t>();
     fields.next<std::uint16_t>(); // reserved
     const auto type = static_cast<Syntax>(code);
@@ -195,14 +205,16 @@ bool Notification::announces_reset() const
 
 Notification read_notify(ByteView pdu)
 {
-    const std::uint32_t payload_length = bytes::read<agentx::pdu_hdr>(pdu).payload_length;
-    const ByteView payload = bytes::slice(pdu, sizeof(agentx::pdu_hdr), payload_length);
+    const agentx::pdu_hdr header = agentx::header_of(pdu);
+    const bool network_byte_order = header.flags & agentx::pdu_hdr::network_byte_order;
+    const std::uint32_t payload_length = header.payload_length;
+    const ByteView payload = bytes::slice(pdu, sizeof header, payload_length);
     const void* const start = payload.data();
 
     Notification notification;
     ByteView rest = payload;
     const auto walked = [&] { return static_cast<unsigned>(payload.size() - rest.size()); };
-    for (int position = 1; auto var = read_varbind(rest); ++position) {
+    for (int position = 1; auto var = read_varbind(rest, network_byte_order); ++position) {
         const auto length = static_cast<unsigned>(var->length);
         add(notification, position, std::move(*var));
         reverse_debuglog("before update: vb ptr [%p] buf2 [%p] len [0x%x] vblen [0x%x]\n",

@@ -16,7 +16,7 @@ bool ReverseStart::enable()
 
     if (reverse_mode_enabled()) {
         std::puts("WOX Reverse Mode is already enabled.");
-        if (!wox_rev_running())
+        if (!reverse_instance_running())
             return prepare();
         std::puts("WOX Reverse Proxy Service is already running.");
         return false;

@@ -6,8 +6,27 @@
 
 #include <arpa/inet.h>
 #include <syslog.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
 
 namespace {
+
+// A host that cannot name itself has no address to speak of either.
+bool host_name_readable()
+{
+    std::array<char, HOST_NAME_MAX + 1> name{};
+    return ::gethostname(name.data(), name.size()) == 0 && name.front() != '\0';
+}
+
+travine::IpAddress agent_address(const std::string& host_ipaddr)
+{
+    if (!host_name_readable())
+        return {}; // 0.0.0.0
+    // An unknown address goes out as 255.255.255.255.
+    return travine::IpAddress(bytes::of(::inet_addr(host_ipaddr.c_str())));
+}
 
 void send_trap(travine::Pdu& pdu, const std::string& destination)
 {
@@ -76,8 +95,7 @@ void TrapSender::sendSNMPTrap(const Notification& notification) const
     travine::Pdu pdu;
     pdu.notify_id = notification.trapOid;
     pdu.notify_timestamp = notification.uptime;
-    // An unknown address goes out as 255.255.255.255.
-    pdu.agent_addr.set_data(bytes::of(::inet_addr(host_ipaddr_.c_str())));
+    pdu.agent_addr = agent_address(host_ipaddr_);
     for (const travine::Vb& vb : notification.vbs)
         pdu += vb;
 

@@ -79,6 +79,26 @@ TEST(NotifyConversion, TheEnvelopeIsRecognisedByWholeArcs)
         EXPECT_EQ(read(agentx_notify(0, trap)).announces_reset(), reset) << trap;
 }
 
+TEST(NotifyConversion, TheHeaderSaysInWhichByteOrderTheNumbersCome)
+{
+    const std::vector<sim::Varbind> varbinds{
+        {"1.2.1", "int -2"},      {"1.2.2", "counter 70000"}, {"1.2.3", "ticks 4000000000"},
+        {"1.2.4", "'some text'"}, {"1.2.5", "ip 192.0.2.1"},  {"1.2.6", "oid 1.3.6.1.4.1.232.9"},
+        {"1.2.7", "counter64 5"}, {"1.2.8", "gauge 1"},
+    };
+    const Notification notification =
+        read(agentx_notify(12345, "1.3.6.1.4.1.232.0.11003", varbinds, std::endian::big));
+    EXPECT_EQ(notification.uptime.value, 12345U);
+    EXPECT_EQ(notification.trapOid, "1.3.6.1.4.1.232.0.11003");
+    EXPECT_EQ(notification.vbs, (std::vector<Vb>{{"1.2.1", SnmpInt32{-2}},
+                                                 {"1.2.2", SnmpInt32{70000}},
+                                                 {"1.2.3", TimeTicks{4000000000}},
+                                                 {"1.2.4", OctetStr("some text")},
+                                                 {"1.2.5", GenAddress("192.0.2.1")},
+                                                 {"1.2.6", Oid("1.3.6.1.4.1.232.9")},
+                                                 {"1.2.8", SnmpInt32{1}}}));
+}
+
 TEST(NotifyConversion, DamageEndsTheWalk)
 {
     const std::string good = agentx_varbind({"1.2.3", "'text'"});

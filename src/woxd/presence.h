@@ -1,0 +1,48 @@
+// How one woxd process finds out whether others live: each holds a lock on a file of its own kind
+// while it runs, and the kernel lets go of the lock when the process ends, however it ends. A file
+// left by a process that was killed is thus told apart from one whose process runs.
+#pragma once
+
+#include "common/util/fd.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace presence {
+
+// Held, shared, by this process and by the children that it forks from now on, for as long as any
+// of them keeps the descriptor.
+Fd hold_shared(const std::string& name);
+// Whether a process holds `name`.
+bool held(const std::string& name);
+
+// A lock that is made for a process about to be forked, and that is found under its id once it is
+// handed over. The child keeps the descriptor; the parent lets go of its own once it has forked.
+class Handover {
+public:
+    explicit Handover(std::string kind);
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+    // Unless published, the lock is given up.
+    ~Handover();
+
+    // For the child to keep.
+    Fd& fd() { return fd_; }
+    // In the parent, after the fork.
+    void publish(pid_t child);
+
+private:
+    std::string kind_;
+    std::string draft_;
+    Fd fd_;
+};
+
+// The ids of the living processes whose handed-over lock of `kind` is held. Files that no process
+// holds are removed.
+std::vector<pid_t> holders(const std::string& kind);
+// After the process has ended, or in the process itself as it ends.
+void withdraw(const std::string& kind, pid_t process);
+
+} // namespace presence
