@@ -23,6 +23,13 @@ std::optional<std::string> read(const std::string& path);
 std::optional<std::string> take(const std::string& path);
 bool write(const std::string& path, std::string_view content);
 bool append(const std::string& path, std::string_view content);
+// For a file that other processes read as it stands: the content is written under another name,
+// and takes the file's place only when it is whole. A reader finds the old content or the new.
+bool replace(const std::string& path, std::string_view content, mode_t mode = 0666);
+// The name under which this process writes `path` before it takes the file's place.
+std::string draft_of(const std::string& path);
+// Puts the draft in place of the file; a failed draft is removed, and the file kept as it was.
+bool put_in_place(const std::string& draft, const std::string& path, bool whole = true);
 // Creates the file, empty, unless it exists.
 bool touch(const std::string& path);
 // Creates the file unless it exists, and takes it out of everyone's reach but its owner's.
