@@ -29,11 +29,12 @@ bool list_more(const std::string& command, const std::string& file)
 }
 
 // For a file that is also read without its marker: it changes in one step, when it is complete.
+// A command that fails leaves the last listing that it printed whole.
 void list_atomically(const std::string& command, const std::string& file)
 {
-    const std::string draft = file + ".new";
-    list(command, draft);
-    std::rename(draft.c_str(), file.c_str());
+    const std::string draft = files::draft_of(file);
+    const int status = yvk_systemCmd(command + " > " + shell_quote(draft) + " 2>/dev/null");
+    files::put_in_place(draft, file, status == 0);
 }
 
 // The listing, behind a line with the number of its lines that pass `filter`. A command that
