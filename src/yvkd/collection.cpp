@@ -49,6 +49,7 @@ void yvk_get_data()
         {data_set::file_systems, 120s, 10s, get_hfsys_data},
         {data_set::sw_running, 120s, 10s, get_hcswrun_data},
         {data_set::hr_sw_running, 120s, 10s, get_hhswrun_data},
+        {data_set::os_version, 120s, 10s, get_hdist_data},
         {.set = data_set::static_data,
          .period = 60s,
          .retry = 10s,
