@@ -171,6 +171,9 @@ const SpoiledListing spoiled_listings[] = {
      "Unexpected contents in /tmp/yvk-ent.txt file.  get_entlogdata() Failed."},
     {"ThatCannotBeRead", [] { host::remove("/tmp/yvk-ent.txt"); },
      "netsnmp_arch_entityLogical_container_load(): Unable to open file /tmp/yvk-ent.txt"},
+    {"CutShortInTheSettings",
+     [] { host::write("/tmp/yvk-ent.txt", text::before(host::read(settings), "enable")); },
+     "Unexpected contents in /tmp/yvk-ent.txt file.  get_entlogdata() Failed."},
 };
 
 // Or the tests' names would end in a dump of pointers.

@@ -115,8 +115,13 @@ bool read_host_agent(std::string_view listing, bool with_settings, entmiblog_str
         return false;
 
     if (with_settings) {
-        lines.find("enable");
-        agent.snmpEnabled = text::contains(lines.line(), "true");
+        // Settings cut short say nothing of the agent: it is not thereby switched off.
+        if (!lines.find("enable"))
+            return false;
+        const auto enabled = lines.next();
+        if (!enabled)
+            return false;
+        agent.snmpEnabled = text::contains(*enabled, "true");
         if (agent.snmpEnabled)
             read_credentials(listing, agent);
     }
