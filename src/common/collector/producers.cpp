@@ -1,6 +1,7 @@
 #include "common/collector/producers.h"
 
 #include "common/collector/data_set.h"
+#include "common/collector/distro.h"
 #include "common/collector/workaround.h"
 #include "common/util/files.h"
 #include "common/util/host.h"
@@ -64,11 +65,13 @@ void list_iscsi_adapter_details()
 
 } // namespace
 
+// Published only when it can be read: the identity is read once, and then kept.
 void get_hdist_data()
 {
     list("localcli system version get", data_file::os_version);
     list_more("uname -a", data_file::os_version);
-    data_set::os_version.publish();
+    if (parse_distro(files::read(data_file::os_version).value_or("")))
+        data_set::os_version.publish();
 }
 
 void get_hfsys_data()
