@@ -102,6 +102,10 @@ void netsnmp_arch_usbport_container_load(mib::Rows<Row>& rows)
 
 void netsnmp_arch_usb_init()
 {
+    // Until the devices have been listed nothing is known of the kit: the collector lists them
+    // again.
+    if (!data_set::usb_devices.ready())
+        return;
     state.usb_dev = find_usb_kit(files::read(data_file::usb_devices).value_or(""),
                                  files::read(usb_device_list).value_or(""));
     if (!state.usb_dev)

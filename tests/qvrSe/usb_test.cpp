@@ -261,6 +261,25 @@ TEST(UsbTable, FollowsTheLogAgainAfterACopyHasFailed)
     EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
 }
 
+TEST(UsbTable, AKitWhoseDevicesCouldNotBeListedAtStartIsFoundLater)
+{
+    const std::string listing = host::read(device_list);
+    host::write("/sim/devices", listing);
+    // The listing fails for yvkd's start-up pass alone.
+    host::script("localcli storage core device list",
+                 "[ -e /sim/listed ] || { touch /sim/listed; exit 1; }; cat /sim/devices");
+    host::start();
+    EXPECT_THAT(snmp::walk(ports), testing::IsEmpty());
+
+    host::advance(5min);
+    EXPECT_EQ(snmp::get(ports + ".9.1"), "'1.3.2'");
+    EXPECT_EQ(snmp::get(ports + ".17.1"), "int 2");
+    EXPECT_EQ(mp::take_events().names(), "");
+    files::append(log_lun, event(1, "Redundancy lost, active card SD0"));
+    host::advance(5min);
+    EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
+}
+
 TEST(UsbTable, IsEmptyWithoutTheKit)
 {
     host::edit(device_list, "Vorlane", "Other");

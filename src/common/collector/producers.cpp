@@ -18,9 +18,10 @@ namespace {
 constexpr const char* entity_test_switch = "/tmp/entity.text";
 constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
 
-void list(const std::string& command, const std::string& file)
+// Returns whether the command succeeded.
+bool list(const std::string& command, const std::string& file)
 {
-    yvk_systemCmd(command + " > " + file + " 2>/dev/null");
+    return yvk_systemCmd(command + " > " + file + " 2>/dev/null") == 0;
 }
 
 // Returns whether the command succeeded.
@@ -152,10 +153,11 @@ void get_iscsi_data()
     data_set::iscsi.publish();
 }
 
+// Published only when the devices were listed; the USB module searches that listing once.
 void get_usb_dev()
 {
-    if (!ESXi60U0WA())
-        list("localcli storage core device list", data_file::usb_devices);
+    if (!ESXi60U0WA() && !list("localcli storage core device list", data_file::usb_devices))
+        return;
     data_set::usb_devices.publish();
 }
 
