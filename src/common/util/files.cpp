@@ -83,6 +83,23 @@ bool append(const std::string& path, std::string_view content)
     return write_with(O_APPEND, path, content);
 }
 
+bool touch(const std::string& path)
+{
+    return append(path, "");
+}
+
+bool make_private(const std::string& path)
+{
+    constexpr mode_t owner_only = 0600;
+    const Fd file = Fd::open(path, O_WRONLY | O_CREAT, owner_only);
+    return file && ::fchmod(file.get(), owner_only) == 0;
+}
+
+void remove(const std::string& path)
+{
+    ::unlink(path.c_str());
+}
+
 bool replace(const std::string& path, std::string_view content, mode_t mode)
 {
     const std::string draft = draft_of(path);
@@ -101,23 +118,6 @@ bool put_in_place(const std::string& draft, const std::string& path, bool whole)
         return true;
     files::remove(draft);
     return false;
-}
-
-bool touch(const std::string& path)
-{
-    return append(path, "");
-}
-
-bool make_private(const std::string& path)
-{
-    constexpr mode_t owner_only = 0600;
-    const Fd file = Fd::open(path, O_WRONLY | O_CREAT, owner_only);
-    return file && ::fchmod(file.get(), owner_only) == 0;
-}
-
-void remove(const std::string& path)
-{
-    ::unlink(path.c_str());
 }
 
 std::vector<std::string> list(const std::string& directory)
