@@ -1,6 +1,7 @@
 #include "qvrHost/host.h"
 
 #include "common/channel/nvram.h"
+#include "common/collector/data_set.h"
 #include "common/collector/distro.h"
 #include "common/mib/link.h"
 #include "common/mib/status.h"
@@ -13,6 +14,18 @@ constexpr mib::ModuleStatus status{
     .entry = 11, .health_slot = std::nullopt, .major = 1, .minor = 35};
 
 distro_id_t myDistro;
+
+// Where the start-up pass could not read the identity, the collector lists it again until it can
+// be read.
+const distro_id_t& current_distro()
+{
+    if (distro_known() || !data_set::os_version.ready())
+        return myDistro;
+    myDistro = getDistro();
+    if (!distro_known())
+        data_set::os_version.release();
+    return myDistro;
+}
 
 void start_test_trap()
 {
@@ -29,6 +42,8 @@ void start_test_trap()
 void init_distro()
 {
     myDistro = getDistro();
+    if (!distro_known())
+        data_set::os_version.release();
 }
 
 void init_qvrHost()
@@ -40,7 +55,7 @@ void init_qvrHost()
     initialize_table_qvrSwRunningTable();
     initialize_table_hrSWRunTable();
     init_qvrHostOsMem();
-    init_qvrHostOs(status, myDistro);
+    init_qvrHostOs(status, current_distro);
     status.end_init();
     start_test_trap();
 }

@@ -36,22 +36,26 @@ std::string host_name()
 
 } // namespace
 
-void init_qvrHostOs(const mib::ModuleStatus& status, const distro_id_t& distro)
+void init_qvrHostOs(const mib::ModuleStatus& status,
+                    const std::function<const distro_id_t&()>& distro)
 {
+    const auto identity = [distro](std::string distro_id_t::*field) {
+        return [distro, field] { return mib::octets(distro().*field); };
+    };
     // The host's tables lie between these objects, so each is registered by itself.
     const std::pair<mib::Oid, std::function<mib::Value()>> qvrHostOs_variables[] = {
         {{1, 1}, fixed(mib::integer(status.major))},
         {{1, 2}, fixed(mib::integer(status.minor))},
         {{1, 3}, fixed(mib::integer(Condition::ok))},
-        {{2, 2, 1}, fixed(mib::octets(distro.Description))},
-        {{2, 2, 2}, fixed(mib::octets(distro.VersionString))},
-        {{2, 2, 3}, fixed(mib::octets(distro.LongDistro))},
+        {{2, 2, 1}, identity(&distro_id_t::Description)},
+        {{2, 2, 2}, identity(&distro_id_t::VersionString)},
+        {{2, 2, 3}, identity(&distro_id_t::LongDistro)},
         {{2, 2, 4}, fixed(mib::integer(os_type().isVMwareClassic ? OsKind::esx : OsKind::esxi))},
         {{2, 2, 5}, fixed(mib::integer(3))},
-        {{2, 2, 6}, fixed(mib::octets(distro.Role))},
-        {{2, 2, 7}, fixed(mib::octets(distro.Role))},
+        {{2, 2, 6}, identity(&distro_id_t::Role)},
+        {{2, 2, 7}, identity(&distro_id_t::Role)},
         {{2, 2, 12}, mib::octets(host_name)},
-        {{2, 2, 13}, fixed(mib::octets(distro.SysDescr))},
+        {{2, 2, 13}, identity(&distro_id_t::SysDescr)},
         {{2, 4, 2}, fixed(mib::integer(Condition::ok))}, // of the file systems
         {{2, 6, 2}, nullptr},
         {{2, 7, 1}, nullptr},

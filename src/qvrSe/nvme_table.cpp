@@ -42,14 +42,15 @@ void SendNVMeTrap(const Change& change, const Row& disk)
         send({1, 2, 3, 9, 10, 11});
 }
 
-// Both temperatures are held against the threshold of this reading. A temperature that was never
-// read counts as 0.
+// Both temperatures are held against the threshold of this reading. Until a temperature has been
+// read together with a threshold, nothing was known of the heat: the disk counts as cool, so that
+// the first reading that tells is notified as the first reading of a new disk would be.
 std::optional<Notification> temperature_change(const Row& old, const Row& disk)
 {
     if (!disk.health || !disk.threshold_temp)
         return std::nullopt;
     const int threshold = *disk.threshold_temp;
-    const int before = old.health ? old.health->temp : 0;
+    const int before = old.health && old.threshold_temp ? old.health->temp : 0;
     const int now = disk.health->temp;
     if (threshold < now && before <= threshold)
         return temperature_failed;

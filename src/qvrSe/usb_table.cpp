@@ -70,7 +70,7 @@ void send_traps(const usb_trap_st& traps)
 void writeUsbDevName()
 {
     if (!state.usb_dev->vorlane_LogFileDev.empty())
-        files::write(data_file::usb_log_device, state.usb_dev->vorlane_LogFileDev);
+        files::replace(data_file::usb_log_device, state.usb_dev->vorlane_LogFileDev);
 }
 
 void read_Vorlane_error_log()
@@ -84,7 +84,7 @@ void read_Vorlane_error_log()
     if (const auto copy = files::read(data_file::usb_log)) {
         const ByteView log = bytes::slice(bytes::of_text(*copy), 0, data_file::usb_log_size);
         send_traps(state.log.get_latest_events(log, *state.usb_dev));
-        files::write(lastTStamp, state.log.lastTimeStamp());
+        files::replace(lastTStamp, state.log.lastTimeStamp());
     }
     writeUsbDevName();
     data_set::usb_log.release({data_file::usb_log});
@@ -102,6 +102,10 @@ void netsnmp_arch_usbport_container_load(mib::Rows<Row>& rows)
 
 void netsnmp_arch_usb_init()
 {
+    // Until the devices have been listed nothing is known of the kit: the collector lists them
+    // again.
+    if (!data_set::usb_devices.ready())
+        return;
     state.usb_dev = find_usb_kit(files::read(data_file::usb_devices).value_or(""),
                                  files::read(usb_device_list).value_or(""));
     if (!state.usb_dev)

@@ -55,6 +55,8 @@ void yvk_get_data()
         {data_set::file_systems, 120s, 10s, get_hfsys_data},
         {data_set::sw_running, 120s, 10s, get_hcswrun_data},
         {data_set::hr_sw_running, 120s, 10s, get_hhswrun_data},
+        {data_set::os_version, 120s, 10s, get_hdist_data},
+        {data_set::usb_devices, 120s, 10s, get_usb_dev},
         {.set = data_set::static_data,
          .period = 60s,
          .retry = 10s,
@@ -74,7 +76,6 @@ void generate_data_files()
     get_usb_dev();
     netsnmp_arch_usb_init();
     read_usb_log();
-    data_set::usb_devices.release();
 
     get_hdist_data();
     init_distro();

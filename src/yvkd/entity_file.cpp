@@ -64,6 +64,8 @@ void update_ent_mib_xml()
     const std::string address = Mox_address();
     if (address.empty())
         return;
-    if (!files::make_private(ent_mib_file) || !files::write(ent_mib_file, entity_xml(address)))
+    // The host's agent reads the file as it stands; it holds the community.
+    constexpr mode_t owner_only = 0600;
+    if (!files::replace(ent_mib_file, entity_xml(address), owner_only))
         yvk_syslog("Failed to create file %s\n", ent_mib_file);
 }

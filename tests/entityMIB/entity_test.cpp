@@ -1,4 +1,5 @@
 #include "common/util/files.h"
+#include "common/util/text.h"
 #include "entityMIB/data_access/host_agent.h"
 #include "support/host.h"
 #include "support/snmp.h"
@@ -59,6 +60,31 @@ TEST(HostAgent, ItsAddressIsTheManagementInterfacesBestOne)
         EXPECT_EQ(agent.entLogicalTAddress, test.address);
         EXPECT_EQ(agent.over_ipv6, test.over_ipv6);
         EXPECT_THAT(agent.entLogicalDescr, testing::EndsWith(test.over_ipv6 ? "IPv6" : "IPv4"));
+    }
+}
+
+TEST(HostAgent, TheDescriptionAgreesWithTheAddressWhateverTheScriptPrints)
+{
+    const std::string version = host::read(host::listing("localcli system version get"));
+    const struct {
+        const char* script;
+        const char* address;
+        const char* description;
+    } cases[] = {
+        {"", "2001:db8::1", "ESXi 6.7.0 Releasebuild-100 Update 3 SNMP Agent over IPv6"},
+        {"IPv4 []\nIPv6 [{u'Address': u'fe80::1', u'Interface': u'vmk0'}]\n", "2001:db8::1",
+         "ESXi 6.7.0 Releasebuild-100 Update 3 SNMP Agent over IPv6"},
+        {"IPv4 [{u'Address': u'192.0.2.20', u'Interface': u'vmk0'}]\nIPv6 []\n", "192.0.2.20",
+         "ESXi 6.7.0 Releasebuild-100 Update 3 SNMP Agent over IPv4"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.script);
+        entmiblog_str agent = agent_with_addresses("", "vmk0 2001:db8::1\n");
+        ASSERT_TRUE(agent.over_ipv6);
+        ASSERT_TRUE(read_host_agent(host::read(settings) + test.script + version, false, agent));
+        EXPECT_EQ(agent.entLogicalTAddress, test.address);
+        EXPECT_EQ(agent.entLogicalDescr, test.description);
+        EXPECT_EQ(agent.over_ipv6, text::contains(test.description, "IPv6"));
     }
 }
 
@@ -145,6 +171,9 @@ const SpoiledListing spoiled_listings[] = {
      "Unexpected contents in /tmp/yvk-ent.txt file.  get_entlogdata() Failed."},
     {"ThatCannotBeRead", [] { host::remove("/tmp/yvk-ent.txt"); },
      "netsnmp_arch_entityLogical_container_load(): Unable to open file /tmp/yvk-ent.txt"},
+    {"CutShortInTheSettings",
+     [] { host::write("/tmp/yvk-ent.txt", text::before(host::read(settings), "enable")); },
+     "Unexpected contents in /tmp/yvk-ent.txt file.  get_entlogdata() Failed."},
 };
 
 // Or the tests' names would end in a dump of pointers.

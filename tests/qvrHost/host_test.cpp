@@ -249,6 +249,22 @@ TEST(HostTables, ALargeHostIsWalkedCompletely)
     EXPECT_EQ(snmp::bulk_walk(running + ".14", 100).size(), 5000u);
 }
 
+TEST(HostOs, AnIdentityThatCouldNotBeListedAtStartIsListedAgain)
+{
+    const std::string command = "localcli system version get";
+    const std::string version = host::read(host::listing(command));
+    const std::string description = enterprise("11.2.2.1.0");
+    host::script(command, "echo 'Error: try again' >&2; exit 1");
+    host::start();
+    EXPECT_EQ(snmp::get(description), "''");
+
+    host::remove(host::listing(command));
+    host::write(host::listing(command), version);
+    host::advance(30s);
+    EXPECT_EQ(snmp::get(description), "'VMware ESXi 6.7.0 Build-100 Update 3'");
+    EXPECT_EQ(snmp::get(enterprise("11.2.2.6.0")), "'Server'");
+}
+
 TEST(HostMemory, KeepsTheLastSampleUntilTheNext)
 {
     host::start();

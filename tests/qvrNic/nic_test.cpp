@@ -206,6 +206,22 @@ TEST(Nic, ServesMib2)
     EXPECT_EQ(column(routes, 2), "int 0");
 }
 
+TEST(Nic, AListingWhoseCommandFailsChangesNothing)
+{
+    host::start();
+    const snmp::Varbinds before[] = {snmp::walk(routes), snmp::walk(addresses)};
+    ASSERT_EQ(before[0].size(), 3u * 12);
+    const std::string woxd_addresses = host::read("/opt/yvk/ipv4.txt");
+
+    for (const char* command :
+         {"localcli network ip route ipv4 list", "localcli network ip interface ipv4 get"})
+        host::script(command, "echo Network; echo -------; exit 1");
+    renew_listings();
+    EXPECT_EQ(snmp::walk(routes), before[0]);
+    EXPECT_EQ(snmp::walk(addresses), before[1]);
+    EXPECT_EQ(host::read("/opt/yvk/ipv4.txt"), woxd_addresses);
+}
+
 TEST(Nic, ReadsTheRoutesOfEsxi50)
 {
     host::set("uname", "release", "5.0.0");

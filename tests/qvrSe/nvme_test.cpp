@@ -140,6 +140,32 @@ TEST(NvmeTable, NotifiesHeatOnceEachWay)
     EXPECT_EQ(after("threshold", "79").names(), "change QVRSTDEQ, 1017");
 }
 
+TEST(NvmeTable, HeatIsJudgedFromTheFirstReadingThatHasAThreshold)
+{
+    // What the disk does while its threshold cannot be read, and what that reading then tells.
+    const struct {
+        const char* temperature;
+        const char* first_told;
+        const char* after_cooling;
+    } cases[] = {
+        {"85", "change QVRSTDEQ, 1017, 1015", "change QVRSTDEQ, 1017, 1016"},
+        {"70", "", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.temperature);
+        host::set("nvme/vmhba2", "temperature", 85);
+        host::set("nvme/vmhba2", "failing", "features");
+        EXPECT_EQ(host::start(), "coldStart");
+        EXPECT_EQ(snmp::get(condition), "int 2");
+
+        host::set("nvme/vmhba2", "temperature", each.temperature);
+        EXPECT_EQ(after("failing", "").names(), each.first_told);
+        EXPECT_EQ(after("temperature", "60").names(), each.after_cooling);
+        EXPECT_EQ(snmp::get(disks + ".8.216.0.0"), "int 2");
+        ASSERT_EQ(host::run("simctl stop").status, 0);
+    }
+}
+
 TEST(NvmeTable, NotifiesWear)
 {
     host::start();

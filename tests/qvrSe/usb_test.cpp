@@ -70,6 +70,53 @@ TEST_F(UsbEvents, ASummaryThatLacksACardNamesItsSlot)
     EXPECT_THAT(kit.Present, ElementsAre(0, 1));
 }
 
+TEST_F(UsbEvents, ASummaryCopiedHalfWrittenIsReadOnceWhole)
+{
+    const std::string summary[] = {
+        event(1, "Vorlane part number V741281-002", 8),
+        event(1, "Active Fw Version 2.0", 8),
+        event(2, "System State Redundant Active", 8),
+        event(2, "Error Status SD0 = (50, 40, 0, 1)", 8),
+        event(2, "Error Status SD1 = (51, 41, 2, 0)", 8),
+        event(3, "SD0 State Active", 8),
+    };
+    write("");
+    ASSERT_EQ(kit.FWVersion, "1.3.2");
+
+    // The kit starts again while yvkd runs, and while yvkd starts.
+    for (const bool at_start : {false, true}) {
+        if (at_start) {
+            log = UsbLog();
+            kit = UsbKitState();
+        }
+        const UsbKitState before = kit;
+        EXPECT_EQ(write(summary[0] + summary[1]), nothing);
+        EXPECT_EQ(kit.FWVersion, before.FWVersion);
+        EXPECT_EQ(kit.Count, 2);
+        EXPECT_EQ(kit.Status, Condition::ok);
+
+        // Its last line is still to come: one more copy that shows no more takes it as it is.
+        write(summary[2] + summary[3] + summary[4] + summary[5]);
+        EXPECT_EQ(kit.FWVersion, before.FWVersion);
+        EXPECT_EQ(write(""), nothing);
+        EXPECT_EQ(kit.FWVersion, "2.0");
+        EXPECT_EQ(kit.PartNumber, "V741281-002");
+        EXPECT_EQ(kit.Count, 2);
+        EXPECT_EQ(kit.Status, Condition::ok);
+        EXPECT_EQ(write(event(4, "Redundancy lost, active card SD0", 8)), lost);
+        written = host::read(log_lun);
+    }
+}
+
+TEST_F(UsbEvents, CountsOfTheSummaryStayAtTheTopAsThoseOfErrors)
+{
+    write(event(1, "Error Status SD0 = (50, 40, 256, 300)", 8) +
+          event(1, "Error Status SD1 = (51, 41, 2, 0)", 8) + event(2, "SD1 State Active", 8));
+    EXPECT_THAT(kit.WriteErrorCount, ElementsAre(255, 2));
+    EXPECT_THAT(kit.ReadErrorCount, ElementsAre(255, 0));
+    EXPECT_EQ(write(event(3, "Transfer Error on (0) read = 256 write = 256", 8)), usb_trap_st{});
+}
+
 TEST_F(UsbEvents, WhatAnEarlierRunHandledCountsButIsNotNotified)
 {
     log = UsbLog("2019:06:21:09:00:05:");
@@ -210,6 +257,25 @@ TEST(UsbTable, FollowsTheLogAgainAfterACopyHasFailed)
     host::remove(log_lun);
     host::advance(5min);
     host::write(log_lun, log + event(1, "Redundancy lost, active card SD0"));
+    host::advance(5min);
+    EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
+}
+
+TEST(UsbTable, AKitWhoseDevicesCouldNotBeListedAtStartIsFoundLater)
+{
+    const std::string listing = host::read(device_list);
+    host::write("/sim/devices", listing);
+    // The listing fails for yvkd's start-up pass alone.
+    host::script("localcli storage core device list",
+                 "[ -e /sim/listed ] || { touch /sim/listed; exit 1; }; cat /sim/devices");
+    host::start();
+    EXPECT_THAT(snmp::walk(ports), testing::IsEmpty());
+
+    host::advance(5min);
+    EXPECT_EQ(snmp::get(ports + ".9.1"), "'1.3.2'");
+    EXPECT_EQ(snmp::get(ports + ".17.1"), "int 2");
+    EXPECT_EQ(mp::take_events().names(), "");
+    files::append(log_lun, event(1, "Redundancy lost, active card SD0"));
     host::advance(5min);
     EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
 }

@@ -26,7 +26,8 @@ std::string_view next_labelled(text::Lines& lines, std::string_view label)
 std::optional<distro_id_t> parse_distro(std::string_view listing)
 {
     text::Lines lines(listing);
-    if (const auto heading = lines.next(); heading && !text::contains(*heading, "VersionGet"))
+    // A command that failed printed nothing, or something else.
+    if (const auto heading = lines.next(); !heading || !text::contains(*heading, "VersionGet"))
         return std::nullopt;
 
     const std::string_view product_line = next_labelled(lines, "Product");
@@ -65,4 +66,9 @@ distro_id_t getDistro()
         if (const auto listing = files::read(data_file::os_version))
             cached = parse_distro(*listing);
     return cached.value_or(distro_id_t{});
+}
+
+bool distro_known()
+{
+    return cached.has_value();
 }

@@ -24,3 +24,4 @@ std::optional<distro_id_t> parse_distro(std::string_view listing);
 
 // Read once for each process; empty as long as that has not succeeded.
 distro_id_t getDistro();
+bool distro_known();

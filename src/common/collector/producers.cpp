@@ -1,6 +1,7 @@
 #include "common/collector/producers.h"
 
 #include "common/collector/data_set.h"
+#include "common/collector/distro.h"
 #include "common/collector/workaround.h"
 #include "common/util/files.h"
 #include "common/util/host.h"
@@ -17,9 +18,10 @@ namespace {
 constexpr const char* entity_test_switch = "/tmp/entity.text";
 constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
 
-void list(const std::string& command, const std::string& file)
+// Returns whether the command succeeded.
+bool list(const std::string& command, const std::string& file)
 {
-    yvk_systemCmd(command + " > " + file + " 2>/dev/null");
+    return yvk_systemCmd(command + " > " + file + " 2>/dev/null") == 0;
 }
 
 // Returns whether the command succeeded.
@@ -29,11 +31,12 @@ bool list_more(const std::string& command, const std::string& file)
 }
 
 // For a file that is also read without its marker: it changes in one step, when it is complete.
+// A command that fails leaves the last listing that it printed whole.
 void list_atomically(const std::string& command, const std::string& file)
 {
-    const std::string draft = file + ".new";
-    list(command, draft);
-    std::rename(draft.c_str(), file.c_str());
+    const std::string draft = files::draft_of(file);
+    const int status = yvk_systemCmd(command + " > " + shell_quote(draft) + " 2>/dev/null");
+    files::put_in_place(draft, file, status == 0);
 }
 
 // The listing, behind a line with the number of its lines that pass `filter`. A command that
@@ -63,11 +66,13 @@ void list_iscsi_adapter_details()
 
 } // namespace
 
+// Published only when it can be read: the identity is read once, and then kept.
 void get_hdist_data()
 {
     list("localcli system version get", data_file::os_version);
     list_more("uname -a", data_file::os_version);
-    data_set::os_version.publish();
+    if (parse_distro(files::read(data_file::os_version).value_or("")))
+        data_set::os_version.publish();
 }
 
 void get_hfsys_data()
@@ -148,10 +153,11 @@ void get_iscsi_data()
     data_set::iscsi.publish();
 }
 
+// Published only when the devices were listed; the USB module searches that listing once.
 void get_usb_dev()
 {
-    if (!ESXi60U0WA())
-        list("localcli storage core device list", data_file::usb_devices);
+    if (!ESXi60U0WA() && !list("localcli storage core device list", data_file::usb_devices))
+        return;
     data_set::usb_devices.publish();
 }
 

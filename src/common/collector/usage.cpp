@@ -199,7 +199,7 @@ void get_usage()
     }
 
     if (wait_until([] { return !files::exists(data_file::memory_lock); }))
-        files::write(data_file::memory,
-                     text::format("%d %d %d %d\r\n", sample->totalMBytes, sample->freeMBytes,
-                                  sample->krsvdMBytes, sample->kursvdMBytes));
+        files::replace(data_file::memory,
+                       text::format("%d %d %d %d\r\n", sample->totalMBytes, sample->freeMBytes,
+                                    sample->krsvdMBytes, sample->kursvdMBytes));
 }

@@ -19,11 +19,17 @@ struct PciIds {
 struct IdTexts {
     std::optional<std::string_view> vendor;
     std::optional<std::string_view> device;
-    // The subsystem's first line among all the vendor's devices, and its first from the device on.
+    // The subsystem's first line among all the vendor's devices, its first from the device on, and
+    // its first under the device itself.
     std::optional<std::string_view> subsystem;
     std::optional<std::string_view> subsystem_after_device;
+    std::optional<std::string_view> subsystem_of_device;
 
-    std::optional<std::string_view> product() const { return subsystem ? subsystem : device; }
+    // A board that carries several devices has one subsystem line under each, named for it.
+    std::optional<std::string_view> product() const
+    {
+        return subsystem_of_device ? subsystem_of_device : subsystem ? subsystem : device;
+    }
 };
 
 // One answer for each of `wanted`, in the same order.

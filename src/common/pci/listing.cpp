@@ -91,9 +91,14 @@ PciListing read_pci_listing()
     // A failed command leaves an empty file, which must not stand for the server for good.
     if (auto kept = files::read(pci_listing_path); kept && !kept->empty())
         return {std::move(*kept), std::nullopt};
-    const int status = yvk_systemCmd(
-        text::format("/sbin/localcli hardware pci list > %s 2>/dev/null", pci_listing_path));
-    return {files::read(pci_listing_path).value_or(""), status};
+    // The other programs take the file as it stands: it is put in place only when whole. What a
+    // failed command printed is all that this program has, but the next one runs it again.
+    const std::string draft = files::draft_of(pci_listing_path);
+    const int status = yvk_systemCmd(text::format(
+        "/sbin/localcli hardware pci list > %s 2>/dev/null", shell_quote(draft).c_str()));
+    std::string listing = files::read(draft).value_or("");
+    files::put_in_place(draft, pci_listing_path, status == 0 && !listing.empty());
+    return {std::move(listing), status};
 }
 
 int hex_field(std::string_view line, std::string_view label)

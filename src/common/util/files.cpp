@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,9 +13,9 @@
 namespace files {
 namespace {
 
-bool write_with(int flags, const std::string& path, std::string_view content)
+bool write_with(int flags, const std::string& path, std::string_view content, mode_t mode = 0666)
 {
-    const Fd file = Fd::open(path, O_WRONLY | O_CREAT | flags);
+    const Fd file = Fd::open(path, O_WRONLY | O_CREAT | flags, mode);
     if (!file)
         return false;
     while (!content.empty()) {
@@ -109,6 +110,26 @@ bool make_private(const std::string& path)
 void remove(const std::string& path)
 {
     ::unlink(path.c_str());
+}
+
+bool replace(const std::string& path, std::string_view content, mode_t mode)
+{
+    const std::string draft = draft_of(path);
+    files::remove(draft);
+    return put_in_place(draft, path, write_with(O_EXCL, draft, content, mode));
+}
+
+std::string draft_of(const std::string& path)
+{
+    return path + ".new" + std::to_string(::getpid());
+}
+
+bool put_in_place(const std::string& draft, const std::string& path, bool whole)
+{
+    if (whole && ::rename(draft.c_str(), path.c_str()) == 0)
+        return true;
+    files::remove(draft);
+    return false;
 }
 
 std::vector<std::string> list(const std::string& directory)

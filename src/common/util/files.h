@@ -35,6 +35,14 @@ bool touch(const std::string& path);
 bool make_private(const std::string& path);
 void remove(const std::string& path);
 
+// For a file that other processes read as it stands: the content is written under another name,
+// and takes the file's place only when it is whole. A reader finds the old content or the new.
+bool replace(const std::string& path, std::string_view content, mode_t mode = 0666);
+// The name under which this process writes `path` before it takes the file's place.
+std::string draft_of(const std::string& path);
+// Puts the draft in place of the file; a failed draft is removed, and the file kept as it was.
+bool put_in_place(const std::string& draft, const std::string& path, bool whole = true);
+
 // The names in a directory, without "." and "..", in alphabetical order.
 std::vector<std::string> list(const std::string& directory);
 

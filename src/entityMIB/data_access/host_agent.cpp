@@ -52,17 +52,25 @@ std::string unquoted(std::string_view word)
     return address;
 }
 
+// Where the script names no address, the one before stays, and with it its domain. Without the
+// script's lines, `lines` stays where it is.
 void read_transport(text::Lines& lines, entmiblog_str& agent)
 {
-    agent.over_ipv6 = false;
-    if (const auto ipv4 = lines.find("IPv4"); ipv4 && text::contains(*ipv4, "Address")) {
+    text::Lines ahead = lines;
+    const auto ipv4 = ahead.find("IPv4");
+    if (!ipv4)
+        return;
+    lines = ahead;
+    if (text::contains(*ipv4, "Address")) {
         agent.entLogicalTAddress = unquoted(quoted_address(*ipv4));
+        agent.over_ipv6 = false;
         return;
     }
 
-    const std::string_view ipv6 = lines.line();
+    const std::string_view ipv6 = ahead.line();
     if (!text::contains(ipv6, "IPv6"))
         return;
+    lines = ahead;
     for (std::string_view groups = text::after(ipv6, "{"); text::contains(groups, "Address");
          groups = text::after(groups, "{")) {
         const std::string_view address = quoted_address(groups);
@@ -107,8 +115,13 @@ bool read_host_agent(std::string_view listing, bool with_settings, entmiblog_str
         return false;
 
     if (with_settings) {
-        lines.find("enable");
-        agent.snmpEnabled = text::contains(lines.line(), "true");
+        // Settings cut short say nothing of the agent: it is not thereby switched off.
+        if (!lines.find("enable"))
+            return false;
+        const auto enabled = lines.next();
+        if (!enabled)
+            return false;
+        agent.snmpEnabled = text::contains(*enabled, "true");
         if (agent.snmpEnabled)
             read_credentials(listing, agent);
     }

@@ -15,5 +15,6 @@ struct entmiblog_str {
 };
 
 // Updates `agent`, in which what the listing lacks stays as it is; the settings are looked at only
-// `with_settings`. Returns false, having changed nothing, when the listing does not begin as XML.
+// `with_settings`. Returns false, having changed nothing, when the listing does not begin as XML
+// or its settings end before they tell whether the agent is on.
 bool read_host_agent(std::string_view listing, bool with_settings, entmiblog_str& agent);

@@ -67,6 +67,12 @@ struct Summary {
     }
 };
 
+// A count has one octet, and stays at the top of that.
+std::uint8_t count_of(std::optional<int> reported)
+{
+    return static_cast<std::uint8_t>(std::clamp(reported.value_or(0), 0, int{UINT8_MAX}));
+}
+
 // "Error Status SD1 = (write threshold, read threshold, write errors, read errors)"
 void read_error_status(std::string_view message, UsbKitState& kit)
 {
@@ -78,9 +84,18 @@ void read_error_status(std::string_view message, UsbKitState& kit)
     std::string_view numbers = text::after(text::after(message, "="), "(");
     for (auto* field :
          {&kit.WriteThreshold, &kit.ReadThreshold, &kit.WriteErrorCount, &kit.ReadErrorCount}) {
-        (*field)[card] = text::take_number(numbers).value_or(0);
+        (*field)[card] = count_of(text::take_number(numbers));
         text::take(numbers, ",");
     }
+}
+
+bool is_summary_line(std::string_view message)
+{
+    return std::ranges::any_of(
+        std::initializer_list<std::string_view>{"Vorlane part number", "Active Fw Version",
+                                                "System State", "Error Status", "SD0 State",
+                                                "SD1 State"},
+        [message](std::string_view line) { return contains(message, line); });
 }
 
 void read_summary_line(std::string_view message, Summary& summary)
@@ -104,10 +119,10 @@ void read_summary_line(std::string_view message, Summary& summary)
     }
 }
 
-// Returns whether the count rose. It has one octet, and stays at the top of that.
+// Returns whether the count rose.
 bool raise(std::uint8_t& count, std::string_view reported)
 {
-    const auto value = static_cast<std::uint8_t>(std::clamp(text::number(reported), 0, UINT8_MAX));
+    const std::uint8_t value = count_of(text::number(reported));
     const bool rose = value > count;
     count = std::max(count, value);
     return rose;
@@ -154,6 +169,19 @@ UsbKitState get_startup_info(std::span<const UsbEvent> events)
         if (!kit.Present[card])
             kit.FailedSlot = card + 1;
     return kit;
+}
+
+bool summary_written(std::span<const UsbEvent> events)
+{
+    Summary summary;
+    for (const UsbEvent& event : events) {
+        if (!is_summary_line(event.text) || contains(event.text, "SD1 State"))
+            return true;
+        read_summary_line(event.text, summary);
+        if (summary.complete())
+            return true;
+    }
+    return false;
 }
 
 usb_trap_st process_events(std::span<const UsbEvent> events, UsbKitState& kit)

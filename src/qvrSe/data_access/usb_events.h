@@ -31,4 +31,8 @@ std::vector<UsbEvent> parse_usb_log(ByteView copy);
 // What the summary at the start of a session tells.
 UsbKitState get_startup_info(std::span<const UsbEvent> events);
 
+// Whether the kit has finished writing that summary: all of it, its last line, or an event after
+// it.
+bool summary_written(std::span<const UsbEvent> events);
+
 usb_trap_st process_events(std::span<const UsbEvent> events, UsbKitState& kit);

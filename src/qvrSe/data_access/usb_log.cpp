@@ -19,6 +19,14 @@ usb_trap_st UsbLog::get_latest_events(ByteView copy, UsbKitState& kit)
 
     const UsbEvent& newest = events.back();
     const bool first_pass = lastSession_ != newest.session;
+    // A summary caught while the kit writes it would pass the missing lines off as a failed kit.
+    // It is read once whole, or once a later copy shows it has not grown.
+    const std::pair unfinished{newest.session, events.size()};
+    if (first_pass && !summary_written(events) && unfinished_summary_ != unfinished) {
+        unfinished_summary_ = unfinished;
+        return {};
+    }
+    unfinished_summary_.reset();
     const std::size_t handled =
         first_pass ? handled_in_earlier_run(events) : handled_in_this_run(events);
     if (first_pass) {

@@ -4,6 +4,7 @@
 #include "qvrSe/data_access/usb_events.h"
 
 #include <optional>
+#include <utility>
 
 class UsbLog {
 public:
@@ -24,4 +25,5 @@ private:
     std::string stamp_;
     std::size_t events_with_stamp_ = 0;
     std::size_t copy_size_ = 0;
+    std::optional<std::pair<int, std::size_t>> unfinished_summary_; // session, events
 };

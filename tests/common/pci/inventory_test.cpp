@@ -163,6 +163,24 @@ TEST_F(PciInventory, AnEmptyListingIsFetchedAgain)
     EXPECT_EQ(getPciDeviceCount(), 15);
 }
 
+TEST_F(PciInventory, AListingCutShortByAFailureIsNeverKept)
+{
+    const std::string command = "localcli hardware pci list";
+    const std::string whole = host::read(host::listing(command));
+    host::write("/sim/whole-pci-listing", whole);
+    host::script(command, "head -c 4000 /sim/whole-pci-listing; exit 1");
+    ASSERT_TRUE(PCIinit());
+    EXPECT_LT(getPciDeviceCount(), 15);
+    EXPECT_THAT(host::run("ls /opt/yvk").out, testing::Not(HasSubstr("pcilist")));
+
+    PCI_deInit();
+    host::remove(host::listing(command));
+    host::write(host::listing(command), whole);
+    ASSERT_TRUE(PCIinit());
+    EXPECT_EQ(getPciDeviceCount(), 15);
+    EXPECT_EQ(host::read(kept_listing), whole);
+}
+
 TEST_F(PciInventory, ALargeServerReadsALargeIdFileOnce)
 {
     constexpr int products = 35000;

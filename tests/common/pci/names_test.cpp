@@ -32,6 +32,8 @@ TEST(PciIdFile, FindsTheSubsystemOrElseTheDeviceWithinTheVendor)
         {{0xAAAA, 1}, "One"},
         {{0xAAAA, 1, 0xBBBB, 2}, "Card on one"},
         {{0xAAAA, 4, 0xBBBB, 3}, "Card on four"},
+        {{0xAAAA, 4, 0xBBBB, 2}, "The same IDs again"},
+        {{0xAAAA, 2, 0xBBBB, 3}, "Card on four"},
         {{0xAAAA, 1, 0xBBBB, 9}, "One"},
         {{0xBBBB, 5}, "Five"},
         // The tail of a subsystem line is no device line.
@@ -64,6 +66,20 @@ TEST(PciNames, TheFirstFileWithVendorAndProductDecides)
         host::remove(path);
     }
     EXPECT_THAT(pci_get_device_name({0xAAAA, 1}), FieldsAre("Vendor alone", std::nullopt));
+}
+
+TEST(PciNames, EachFunctionOfAMultiFunctionBoardGoesByItsOwnName)
+{
+    host::write(host_file, "aaaa  Vendor\n"
+                           "\t0001  NIC chip\n"
+                           "\t\tbbbb 0007  Dual board (NIC)\n"
+                           "\t0002  FCoE chip\n"
+                           "\t\tbbbb 0007  Dual board (FCoE)\n"
+                           "\t0003  iSCSI chip\n");
+    EXPECT_EQ(pci_get_device_name({0xAAAA, 1, 0xBBBB, 7}).productName, "Dual board (NIC)");
+    EXPECT_EQ(pci_get_device_name({0xAAAA, 2, 0xBBBB, 7}).productName, "Dual board (FCoE)");
+    // Without a line of its own, a function takes what the board is called elsewhere.
+    EXPECT_EQ(pci_get_device_name({0xAAAA, 3, 0xBBBB, 7}).productName, "Dual board (NIC)");
 }
 
 TEST(PciNames, DriversFilesNameTheMakersProductsWithItsBrand)

@@ -1,3 +1,4 @@
+#include "common/util/fd.h"
 #include "common/util/files.h"
 #include "common/util/host.h"
 #include "common/util/log.h"
@@ -141,6 +142,27 @@ TEST(OsType, FollowsTheKernelsNameAndRelease)
         EXPECT_EQ(type.isVMwareClassic, test.classic) << test.release;
         EXPECT_EQ(type.isVMwareESXi_5, test.expected) << test.release;
     }
+}
+
+TEST(Files, AReplacedFileIsOldOrNewAndWholeForAReader)
+{
+    const std::string path = "/tmp/replaced.txt";
+    ASSERT_TRUE(files::write(path, "old and whole"));
+    const Fd reader = Fd::open(path, O_RDONLY);
+    ASSERT_TRUE(files::replace(path, "new"));
+    char seen[32]{};
+    EXPECT_EQ(::read(reader.get(), seen, sizeof seen), 13);
+    EXPECT_STREQ(seen, "old and whole");
+    EXPECT_EQ(files::read(path), "new");
+
+    // A draft that cannot be written leaves the file as it was, and nothing beside it.
+    host::write(files::draft_of(path) + "/in-the-way", "");
+    EXPECT_FALSE(files::replace(path, "newer"));
+    EXPECT_EQ(files::read(path), "new");
+    host::remove(files::draft_of(path));
+    EXPECT_THAT(files::list("/tmp"), testing::Contains("replaced.txt").Times(1));
+    EXPECT_TRUE(files::replace("/tmp/private.txt", "secret", 0600));
+    EXPECT_EQ(host::run("stat -c %a /tmp/private.txt").out, "600\n");
 }
 
 } // namespace
