@@ -231,6 +231,32 @@ const Change lost_connection{[] {
 const Change hot_disk{[] { host::set("nvme/vmhba2", "temperature", 80); },
                       {"1017", "1015", "change QVRSTDEQ"}};
 
+const std::string usb_log = "/vmfs/devices/disks/mpx.vmhba32-C0-T0-L1";
+
+void append_usb_log(const std::vector<std::string>& lines)
+{
+    std::string log = host::read(usb_log);
+    for (const std::string& line : lines)
+        log += line + "\n";
+    host::write(usb_log, log);
+}
+
+// The summary with which the boot device begins a session, the same as that of the last one.
+std::vector<std::string> usb_session(int session)
+{
+    std::vector<std::string> lines;
+    for (const char* message :
+         {"Vorlane part number V741281-001", "Active Fw Version 1.3.2",
+          "System State Redundant Active", "Error Status SD0 = (50, 40, 0, 1)",
+          "Error Status SD1 = (51, 41, 2, 0)", "SD0 State Active", "SD1 State Active"})
+        lines.push_back(text::format("2019:06:22:09:00:00:%d:%s", session, message));
+    return lines;
+}
+
+const Change redundancy_lost{
+    [] { append_usb_log({"2019:06:22:10:00:00:8:Redundancy lost, active card SD0"}); },
+    {"1012", "change QVRSTDEQ"}};
+
 struct StartFault {
     const char* name;
     std::function<void()> set;
@@ -293,11 +319,40 @@ const StartFault start_faults[] = {
      [] {
          run("rm -f /opt/yvk/pcilist.txt");
          const char* pci = "localcli hardware pci list";
-         host::fail_listing(pci, 1, first_lines(pci, 60));
+         // Far enough for the management processor, and so for the check that the server is ours.
+         host::fail_listing(pci, 1, first_lines(pci, 200));
      },
      {},
      pulled_drive},
-    {"RoutesUnlisted", [] { host::fail_listing("esxcfg-route -l", 1); }, {}, pulled_cable},
+    {"RoutesUnlisted",
+     [] { host::fail_listing("localcli network ip route ipv4 list", 1); },
+     {},
+     pulled_cable},
+    {"VersionUnlisted",
+     [] { host::fail_listing("localcli system version get", 1); },
+     {},
+     pulled_cable},
+    {"AgentSettingsCutShort",
+     [] {
+         const char* settings = "localcli --formatter=xml system snmp get";
+         host::fail_listing(settings, 1, first_lines(settings, 9));
+     },
+     {},
+     pulled_cable},
+    {"UsbDevicesUnlisted",
+     [] { host::fail_listing("localcli storage core device list", 1); },
+     {},
+     redundancy_lost},
+    {"UsbSummaryCopiedHalfWritten",
+     [] {
+         const auto summary = usb_session(8);
+         append_usb_log({summary.begin(), summary.begin() + 2});
+     },
+     [] {
+         const auto summary = usb_session(8);
+         append_usb_log({summary.begin() + 2, summary.end()});
+     },
+     redundancy_lost},
     {"InterfacesUnlisted",
      [] { host::fail_listing("localcli network ip interface list", 1); },
      {},

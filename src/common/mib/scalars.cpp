@@ -15,16 +15,15 @@ void get(const ScalarGroup& group, const Oid& arcs, netsnmp_request_info& reques
 {
     // On its way through a GetNext that may take its start itself, the library first asks for that
     // start as a Get; the master's start is often the group's root, or a gap between our
-    // registrations. Neither is an unknown object that anyone named.
-    if (arcs.empty() || request.inclusive) {
-        netsnmp_request_set_error(&request, SNMP_NOSUCHOBJECT);
-        return;
-    }
-    const unsigned long number = arcs.front();
-    const auto scalar = std::ranges::find(group.scalars, number, &Numbered<>::number);
+    // registrations. Neither is an unknown object that anyone named, but a start that is one of
+    // ours is served.
+    const auto scalar = arcs.empty()
+                            ? group.scalars.end()
+                            : std::ranges::find(group.scalars, arcs.front(), &Numbered<>::number);
     if (scalar == group.scalars.end()) {
-        if (group.unknown_object_in)
-            log_error("unknown object (%lu) in %s\n", number, group.unknown_object_in);
+        if (!arcs.empty() && !request.inclusive && group.unknown_object_in)
+            log_error("unknown object (%lu) in %s\n", static_cast<unsigned long>(arcs.front()),
+                      group.unknown_object_in);
         netsnmp_request_set_error(&request, SNMP_NOSUCHOBJECT);
     } else if (arcs != Oid{scalar->number, 0}) {
         netsnmp_request_set_error(&request, SNMP_NOSUCHINSTANCE);
