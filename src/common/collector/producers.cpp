@@ -14,7 +14,8 @@
 
 namespace {
 
-// With both of these files present, the second stands in for the interface script's output.
+// With both of these files present, the second stands in for the interface script's output. Anyone
+// can make a file in /tmp, so the switch counts only as a plain file of root's.
 constexpr const char* entity_test_switch = "/tmp/entity.text";
 constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
 
@@ -104,7 +105,7 @@ void get_ent_data()
     // The settings hold the host agent's communities.
     if (files::make_private(data_file::entity)) {
         list("localcli --formatter=xml system snmp get", data_file::entity);
-        if (files::exists(entity_test_switch) && files::exists(entity_test_addresses))
+        if (files::owned_by_root(entity_test_switch) && files::exists(entity_test_addresses))
             list_more(std::string("cat ") + entity_test_addresses, data_file::entity);
         else
             list_more("python /opt/yvk/intf-mgmt.py", data_file::entity);

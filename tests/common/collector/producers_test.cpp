@@ -48,9 +48,15 @@ TEST(Producers, TheUsbLogIsTheFirst64KiBOfTheNamedDevice)
 
 TEST(Producers, TheEntityListingIsPrivateAndHasATestHook)
 {
+    host::write("/store/ipv6test.txt", "addresses\n");
+    // A link in the switch's place, even to a file of root's, is not the switch.
+    host::run("ln -s /etc/passwd /tmp/entity.text");
+    get_ent_data();
+    EXPECT_THAT(host::read("/tmp/yvk-ent.txt"), Not(HasSubstr("addresses\n")));
+
+    host::remove("/tmp/entity.text");
     host::write("/tmp/yvk-ent.txt", "left by somebody, for all to read");
     host::write("/tmp/entity.text", "");
-    host::write("/store/ipv6test.txt", "addresses\n");
     get_ent_data();
     EXPECT_THAT(host::read("/tmp/yvk-ent.txt"), HasSubstr("addresses\nVersionGet"));
     EXPECT_EQ(host::run("stat -c %a /tmp/yvk-ent.txt").out, "600\n");
