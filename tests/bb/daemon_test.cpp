@@ -189,6 +189,25 @@ TEST(HealthLog, TheMemoryFiguresAndTheUsagePassesAreFresh)
                       "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
 }
 
+TEST(HealthLog, AUsagePassWaitsOutAnEsxtopThatFails)
+{
+    const std::string esxtop = "esxtop -c esxtoprc -b -n 1";
+    const std::string memory = snmp::enterprise("11.2.13.2.0");
+    host::write("/sim/esxtop.kept", host::read(host::listing(esxtop)));
+    ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);
+    start_recording();
+    EXPECT_EQ(snmp::get(memory), "int 40000");
+
+    host::script(esxtop, "exit 1");
+    EXPECT_EQ(during(3min).all("record Memory Usage, "), Strings{});
+    EXPECT_EQ(snmp::get(memory), "int 40000");
+
+    host::script(esxtop, "cat /sim/esxtop.kept");
+    EXPECT_EQ(during(20s).all("record Memory Usage, "),
+              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=40000, "
+                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
+}
+
 TEST(HealthLog, UsageFollowsTheStoredInterval)
 {
     ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);

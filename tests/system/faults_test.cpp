@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+using testing::Each;
 using testing::UnorderedElementsAreArray;
 
 namespace {
@@ -362,6 +363,25 @@ const StartFault start_faults[] = {
      [] { host::fail_listing("localcli system module list", 1); },
      {},
      pulled_cable},
+    {"UsageSampleFails",
+     [] {
+         host::take_lines("mp/health-log");
+         host::fail_listing("esxtop -c esxtoprc -b -n 1", 2);
+     },
+     {},
+     pulled_cable,
+     [] {
+         std::vector<std::string> memory;
+         EXPECT_TRUE(host::eventually([&] {
+             for (const std::string& line : host::take_lines("mp/health-log"))
+                 if (line.starts_with("record Memory Usage, "))
+                     memory.push_back(line);
+             return !memory.empty();
+         }));
+         EXPECT_THAT(memory, Each("record Memory Usage, Physical Memory MBytes Used=25536, "
+                                  "Physical Memory MBytes Free=40000, Kernel Memory MBytes "
+                                  "Used=1536, NonKernel Memory MBytes Used=24000"));
+     }},
     {"HealthLogRefusesFirstRecords",
      [] {
          host::take_lines("mp/health-log");

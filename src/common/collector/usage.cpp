@@ -122,9 +122,11 @@ void read_group(text::Lines& lines, int count, std::vector<int>& values)
 
 std::optional<UsageSample> take_sample()
 {
-    yvk_systemCmd(text::format("esxtop -c /opt/yvk/esxtoprc -b -n 1 > %s ", esxtop_output));
+    // A run that failed has printed part of a batch or none, and its figures would all read as 0.
+    const int status =
+        yvk_systemCmd(text::format("esxtop -c /opt/yvk/esxtoprc -b -n 1 > %s ", esxtop_output));
     const auto csv = files::take(esxtop_output);
-    if (!csv)
+    if (status != 0 || !csv || csv->empty())
         return std::nullopt;
 
     yvk_systemCmd(text::format("ps -C | wc -l > %s ", process_counts));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Columns = std::vector<std::pair<std::string, std::string>>;
@@ -88,6 +90,26 @@ TEST(UsageSampler, WritesTheSampleUnlessDisabledAndTheMemoryFileOnceUnlocked)
     EXPECT_EQ(files::list("/tmp"),
               (std::vector<std::string>{"yvk-bbUsageDis", "yvk-mem.txt", "yvkbb.done"}));
     EXPECT_EQ(host::read("/tmp/yvk-mem.txt"), "65536 40000 9000 56200\r\n");
+}
+
+TEST(UsageSampler, ARunOfEsxtopThatFailedIsNoSample)
+{
+    catch_stop_signals();
+    const std::string esxtop = "esxtop -c esxtoprc -b -n 1";
+    const std::string header(text::before(host::read(host::listing(esxtop)), "\n"));
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"fails without a word", [&] { host::fail_listing(esxtop, 1); }},
+        {"fails after its header", [&] { host::fail_listing(esxtop, 1, header + "\n"); }},
+        {"prints nothing", [&] { host::script(esxtop, "true"); }},
+    };
+    const std::string earlier = "65536 41000 9000 56200\r\n";
+    host::write("/tmp/yvk-mem.txt", earlier);
+    for (const auto& [run, bring_about] : runs) {
+        bring_about();
+        get_usage();
+        EXPECT_EQ(files::list("/tmp"), std::vector<std::string>{"yvk-mem.txt"}) << run;
+        EXPECT_EQ(host::read("/tmp/yvk-mem.txt"), earlier) << run;
+    }
 }
 
 } // namespace
