@@ -25,6 +25,7 @@ fuzz: packages
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS) $(JOBS) '$(ONLY)'
 
 # Measures the optimised programs in the stand-in host: speed, memory, and a day of changes.
+# BENCH_DAYS=N lives N days of changes, ten or more.
 bench: build
 	tests/bench/run
 
