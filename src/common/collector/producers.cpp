@@ -31,15 +31,6 @@ bool list_more(const std::string& command, const std::string& file)
     return yvk_systemCmd(command + " >> " + file + " 2>/dev/null") == 0;
 }
 
-// For a file that is also read without its marker: it changes in one step, when it is complete.
-// A command that fails leaves the last listing that it printed whole.
-void list_atomically(const std::string& command, const std::string& file)
-{
-    const std::string draft = files::draft_of(file);
-    const int status = yvk_systemCmd(command + " > " + shell_quote(draft) + " 2>/dev/null");
-    files::put_in_place(draft, file, status == 0);
-}
-
 // The listing, behind a line with the number of its lines that pass `filter`. A command that
 // fails leaves an empty file, since a count of 0 would say that everything has gone.
 void list_counted(const std::string& command, const std::string& filter, const std::string& file)
@@ -118,14 +109,14 @@ void get_nic_info()
 {
     const bool has_route_listing = os_type().isVMwareESXi_5 != EsxiRelease::v5_0;
 
-    list_atomically("localcli network vswitch standard list", data_file::vswitches);
-    list_atomically("localcli network ip interface list", data_file::ip_interfaces);
-    list_atomically("localcli network ip interface ipv4 get", data_file::ipv4_addresses);
-    list_atomically("localcli network ip interface ipv4 get", data_file::ipv4_for_woxd);
-    list_atomically("localcli network ip interface ipv6 address list", data_file::ipv6_addresses);
-    list_atomically(has_route_listing ? "localcli network ip route ipv4 list" : "esxcfg-route -l",
-                    data_file::routes);
-    list_atomically("localcli network nic list", data_file::nics);
+    list_whole("localcli network vswitch standard list", data_file::vswitches);
+    list_whole("localcli network ip interface list", data_file::ip_interfaces);
+    list_whole("localcli network ip interface ipv4 get", data_file::ipv4_addresses);
+    list_whole("localcli network ip interface ipv4 get", data_file::ipv4_for_woxd);
+    list_whole("localcli network ip interface ipv6 address list", data_file::ipv6_addresses);
+    list_whole(has_route_listing ? "localcli network ip route ipv4 list" : "esxcfg-route -l",
+               data_file::routes);
+    list_whole("localcli network nic list", data_file::nics);
     data_set::nic.publish();
 }
 

@@ -1,5 +1,7 @@
 #include "common/util/shell.h"
 
+#include "common/util/files.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,14 @@ int yvk_systemCmd(const std::string& command)
     if (stop != 0)
         ::raise(stop);
     ::sigprocmask(SIG_SETMASK, &caller_mask, nullptr);
+    return status;
+}
+
+int list_whole(const std::string& command, const std::string& file)
+{
+    const std::string draft = files::draft_of(file);
+    const int status = yvk_systemCmd(command + " > " + shell_quote(draft) + " 2>/dev/null");
+    files::put_in_place(draft, file, status == 0);
     return status;
 }
 

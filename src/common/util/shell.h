@@ -9,5 +9,10 @@
 // stop request that the caller catches ends the command and the wait at once, and then returns -1.
 int yvk_systemCmd(const std::string& command);
 
+// Runs a command line with its output going to `file`, which changes in one step and only when the
+// command succeeded: a reader sees the last whole listing, never a part of one. Returns the
+// command's wait status, as yvk_systemCmd.
+int list_whole(const std::string& command, const std::string& file);
+
 // A word taken from data, quoted so that the shell sees one word and nothing else in it.
 std::string shell_quote(std::string_view word);

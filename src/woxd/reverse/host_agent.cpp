@@ -43,11 +43,10 @@ std::string parse_host_ipaddress(std::string_view listing)
     return {};
 }
 
+// The collector writes the same file; either writer leaves the last whole listing in place.
 void list_host_ipaddresses()
 {
-    const std::string command =
-        text::format("/sbin/localcli network ip interface ipv4 get > %s 2>/dev/null", ipv4_listing);
-    if (yvk_systemCmd(command) == -1)
+    if (list_whole("/sbin/localcli network ip interface ipv4 get", ipv4_listing) == -1)
         debuglog("localcli cmd to get network ipv4 address failed.\n");
 }
 

@@ -2,6 +2,7 @@
 #include "woxd/reverse/notify.h"
 
 #include "sim/common/notify.h"
+#include "support/host.h"
 
 #include <gmock/gmock.h>
 
@@ -137,6 +138,19 @@ TEST(HostAgent, TheAddressIsThatOfVmk0)
     EXPECT_EQ(parse_host_ipaddress("Name\n----\nvmk1 10.0.1.1 vmk0\nvmk0 10.0.0.1 x\n"),
               "10.0.0.1");
     EXPECT_EQ(parse_host_ipaddress("vmk0 10.0.0.1\n----\nvmk1 10.0.1.1\n"), "");
+}
+
+TEST(HostAgent, AListingWhoseCommandFailsLeavesTheLastWholeOne)
+{
+    const std::string listing = "/opt/yvk/ipv4.txt";
+    list_host_ipaddresses();
+    const std::string whole = host::read(listing);
+    ASSERT_EQ(parse_host_ipaddress(whole), "192.0.2.20");
+
+    host::script("localcli network ip interface ipv4 get", "echo Name; exit 1");
+    list_host_ipaddresses();
+    EXPECT_EQ(host::read(listing), whole);
+    EXPECT_EQ(get_host_ipaddress(), "192.0.2.20");
 }
 
 } // namespace
