@@ -14,6 +14,7 @@
 #include "common/util/log.h"
 #include "common/util/process.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,7 +32,9 @@ struct {
     bool static_data_due = false;
     RateLimit timeToPollKRYstatus{60s};
 
-    std::chrono::seconds usage_interval{0};
+    // Empty until the stored interval has been read: a read that failed is no interval, and it is
+    // asked again at each turn. A read 0 means off.
+    std::optional<std::chrono::seconds> usage_interval;
     // These two count turns, so the time that the work takes is not in them.
     std::chrono::seconds since_usage{0};
     std::chrono::seconds since_volumes{0};
@@ -114,6 +117,14 @@ void log_usage()
     data_set::usage.release();
 }
 
+void read_usage_interval()
+{
+    if (state.usage_interval)
+        return;
+    if (const auto seconds = getIntervalEV(IntervalEV::usage_logging))
+        state.usage_interval = std::chrono::seconds(*seconds);
+}
+
 void log_start_records()
 {
     // The first sample only tells how many processors the usage feeder has to carry.
@@ -127,8 +138,7 @@ void log_start_records()
     request_all_volumes();
     bb_get_volumes();
 
-    state.usage_interval =
-        std::chrono::seconds(getIntervalEV(IntervalEV::usage_logging).value_or(0));
+    read_usage_interval();
     if (state.usage_interval == 0s)
         files::touch(data_file::usage_disabled);
 }
@@ -138,12 +148,15 @@ void take_turn()
     bb_check_kry_status();
     BB_LOG_OS_BOOT();
 
+    read_usage_interval();
     state.since_usage += turn_length;
-    if (state.usage_interval == 0s) {
-        // The sampler goes on for the sake of the memory figures.
+    if (state.usage_interval.value_or(0s) == 0s) {
+        // The sampler goes on for the sake of the memory figures; it writes no usage file only
+        // once the interval is known to be off.
         data_set::usage.release();
-        files::touch(data_file::usage_disabled);
-    } else if (state.since_usage >= state.usage_interval) {
+        if (state.usage_interval)
+            files::touch(data_file::usage_disabled);
+    } else if (state.since_usage >= *state.usage_interval) {
         log_usage();
         state.since_usage = 0s;
     }

@@ -27,10 +27,18 @@ const distro_id_t& current_distro()
     return myDistro;
 }
 
+// How soon an interval that could not be read is asked for again.
+constexpr auto interval_retry = 60s;
+
 void start_test_trap()
 {
-    const auto testtrap_interval =
-        static_cast<std::int32_t>(getIntervalEV(IntervalEV::test_trap).value_or(0));
+    const auto stored = getIntervalEV(IntervalEV::test_trap);
+    if (!stored) {
+        // A read that failed is no interval, and not the "off" of a stored 0.
+        mib::call_after(interval_retry, start_test_trap);
+        return;
+    }
+    const auto testtrap_interval = static_cast<std::int32_t>(*stored);
     if (testtrap_interval < 1)
         return;
     SendqvrHostGenericTrap();

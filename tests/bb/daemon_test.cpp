@@ -223,6 +223,19 @@ TEST(HealthLog, UsageFollowsTheStoredInterval)
     EXPECT_EQ(during(40s).outline(), usage_records);
 }
 
+TEST(HealthLog, AnIntervalThatCouldNotBeReadIsReadAgainAtTheNextTurns)
+{
+    mp::set_nvram("JVHVM9", {60, 0, 0, 0});
+    host::set("mp/nvram-faults", "JVHVM9", -1);
+    start_recording();
+    EXPECT_EQ(during(130s).outline(), "");
+    // Not known to be off, so the sampler is not told to stop.
+    EXPECT_FALSE(files::exists("/tmp/yvk-bbUsageDis"));
+
+    host::set("mp/nvram-faults", "JVHVM9", 0);
+    EXPECT_EQ(during(90s).outline(), usage_records);
+}
+
 TEST(HealthLog, WithoutAnIntervalOnlyChangesOfTheVolumesAreLogged)
 {
     start_recording();

@@ -4,6 +4,7 @@
 #include "qvrHost/data_access/file_systems.h"
 #include "qvrHost/data_access/processes.h"
 #include "support/host.h"
+#include "support/mp.h"
 #include "support/snmp.h"
 
 #include <gmock/gmock.h>
@@ -263,6 +264,19 @@ TEST(HostOs, AnIdentityThatCouldNotBeListedAtStartIsListedAgain)
     host::advance(30s);
     EXPECT_EQ(snmp::get(description), "'VMware ESXi 6.7.0 Build-100 Update 3'");
     EXPECT_EQ(snmp::get(enterprise("11.2.2.6.0")), "'Server'");
+}
+
+TEST(HostOs, ATestIntervalThatCouldNotBeReadAtStartIsReadAgain)
+{
+    mp::set_nvram("JVHVM8", {120, 0, 0, 0});
+    host::set("mp/nvram-faults", "JVHVM8", -1);
+    EXPECT_EQ(host::start(), "coldStart");
+    EXPECT_EQ(mp::events_after(3min).names(), "");
+
+    // Asked again about once a minute; then sent at once and from then on at the interval.
+    host::set("mp/nvram-faults", "JVHVM8", 0);
+    EXPECT_EQ(mp::events_after(65s).names(), "11003");
+    EXPECT_EQ(mp::events_after(125s).names(), "11003");
 }
 
 TEST(HostMemory, KeepsTheLastSampleUntilTheNext)

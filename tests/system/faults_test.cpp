@@ -1,6 +1,7 @@
 // The whole system in trouble: many changes at once, faults while a station walks it, and faults
 // that are there before it starts.
 
+#include "common/util/files.h"
 #include "common/util/text.h"
 #include "support/host.h"
 #include "support/mp.h"
@@ -381,6 +382,18 @@ const StartFault start_faults[] = {
          EXPECT_THAT(memory, Each("record Memory Usage, Physical Memory MBytes Used=25536, "
                                   "Physical Memory MBytes Free=40000, Kernel Memory MBytes "
                                   "Used=1536, NonKernel Memory MBytes Used=24000"));
+     }},
+    {"IntervalsUnreadable",
+     [] {
+         mp::set_nvram("JVHVM8", {0x10, 0x0e, 0, 0}); // an hour
+         host::set("mp/nvram-faults", "JVHVM8", 3);   // one reading's three tries
+         host::set("mp/nvram-faults", "JVHVM9", 3);
+     },
+     {},
+     pulled_cable,
+     [] {
+         EXPECT_EQ(mp::take_events().names(), "11003");
+         EXPECT_TRUE(host::eventually([] { return files::exists("/tmp/yvk-bbUsageDis"); }));
      }},
     {"HealthLogRefusesFirstRecords",
      [] {

@@ -1,4 +1,5 @@
-// IPMI over the channel, with its one command: access to the variables in /sim/mp/nvram.
+// IPMI over the channel, with its one command: access to the variables in /sim/mp/nvram. Reads
+// that are to fail are counted in /sim/mp/nvram-faults.
 #include "sim/common/state.h"
 #include "sim/mp/channel.h"
 
@@ -11,7 +12,12 @@ constexpr unsigned nvram_access = 0x02;
 
 enum Subtype : unsigned { read_variable = 4, write_variable = 5 };
 enum Status : unsigned { success = 0, no_such_variable = 0x88 };
-enum Completion : unsigned { completed = 0, invalid_command = 0xC1, invalid_length = 0xC7 };
+enum Completion : unsigned {
+    completed = 0,
+    busy = 0xC0,
+    invalid_command = 0xC1,
+    invalid_length = 0xC7
+};
 
 // Fills in the reply's data: subtype at 11, status at 12, size at 13, value at 15.
 Completion access_variable(const Packet& request, Packet& reply)
@@ -27,6 +33,8 @@ Completion access_variable(const Packet& request, Packet& reply)
     if (request.u16(0) != request.bytes.size() ||
         request.bytes.size() != value_offset + (subtype == write_variable ? size : 0))
         return invalid_length;
+    if (subtype == read_variable && State("/sim/mp/nvram-faults").count_down(name))
+        return busy;
 
     reply.put8(11, subtype).put8(12, success).put16(13, 0);
     if (subtype == write_variable)

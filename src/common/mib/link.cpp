@@ -69,6 +69,12 @@ int wait_for_input(fd_set& readable)
                      blocked.outer_mask());
 }
 
+// The library's alarm callback, for an action without arguments.
+void call_action(unsigned /*alarm*/, void* function)
+{
+    reinterpret_cast<void (*)()>(function)();
+}
+
 } // namespace
 
 void open_link(std::function<void(ByteView)> copy_notify)
@@ -111,10 +117,12 @@ bool wait_and_serve()
 
 void repeat_every(std::chrono::seconds period, void (*action)())
 {
-    const auto call = [](unsigned /*alarm*/, void* function) {
-        reinterpret_cast<void (*)()>(function)();
-    };
-    snmp_alarm_register(period.count(), SA_REPEAT, call, reinterpret_cast<void*>(action));
+    snmp_alarm_register(period.count(), SA_REPEAT, call_action, reinterpret_cast<void*>(action));
+}
+
+void call_after(std::chrono::seconds delay, void (*action)())
+{
+    snmp_alarm_register(delay.count(), 0, call_action, reinterpret_cast<void*>(action));
 }
 
 // No module runs while an Open is under way, so for them a connection is an open session.

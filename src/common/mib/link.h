@@ -21,6 +21,8 @@ bool wait_and_serve();
 
 // Has wait_and_serve() call `action` once in each period.
 void repeat_every(std::chrono::seconds period, void (*action)());
+// Has wait_and_serve() call `action` once, after `delay`.
+void call_after(std::chrono::seconds delay, void (*action)());
 
 // The socket of the open session, or -1.
 int yvk_sockfd();
