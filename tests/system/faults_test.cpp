@@ -440,9 +440,23 @@ TEST_P(StartFaults, PassAndLeaveNoTrace)
         fault.check();
     EXPECT_EQ(mp::take_events().names(), "");
 
+    // A module notices a change at its next refresh, and that may come after the next load of its
+    // table: allow for two of both.
     fault.change.make();
-    host::advance(3min);
-    EXPECT_THAT(names_of(mp::take_events()), UnorderedElementsAreArray(fault.change.announced));
+    std::vector<std::string> announced;
+    const auto take = [&] {
+        std::ranges::copy(names_of(mp::take_events()), back_inserter(announced));
+    };
+    EXPECT_TRUE(host::eventually(
+        [&] {
+            take();
+            return announced.size() >= fault.change.announced.size();
+        },
+        6min));
+    // Long enough for anything announced twice to come.
+    host::advance(4min);
+    take();
+    EXPECT_THAT(announced, UnorderedElementsAreArray(fault.change.announced));
 }
 
 INSTANTIATE_TEST_SUITE_P(, StartFaults, testing::ValuesIn(start_faults),
