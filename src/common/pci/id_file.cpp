@@ -48,14 +48,16 @@ std::vector<Question> read_vendor_line(std::string_view line, std::span<const Pc
     return open;
 }
 
-// `device` is that of the device line above, if any.
-void read_product_line(std::string_view line, const std::vector<Question>& open,
-                       std::optional<int>& device)
+// Under a vendor line, before its first device line.
+constexpr int no_device = -1;
+
+// `device` is that of the device line above, or no_device.
+void read_product_line(std::string_view line, const std::vector<Question>& open, int& device)
 {
     line = text::trim_left(line);
     const auto first_id = take_id(line);
     if (line.starts_with(name_gap)) {
-        device = first_id;
+        device = first_id.value_or(no_device);
         for (const auto& [ids, answer] : open)
             if (ids.device == first_id)
                 keep_first(answer.device, line.substr(name_gap.size()));
@@ -72,7 +74,7 @@ void read_product_line(std::string_view line, const std::vector<Question>& open,
         keep_first(answer.subsystem, line.substr(name_gap.size()));
         if (answer.device)
             keep_first(answer.subsystem_after_device, line.substr(name_gap.size()));
-        if (device && ids.device == *device)
+        if (ids.device == device)
             keep_first(answer.subsystem_of_device, line.substr(name_gap.size()));
     }
 }
@@ -83,14 +85,14 @@ std::vector<IdTexts> search_id_file(std::string_view file, std::span<const PciId
 {
     std::vector<IdTexts> answers(wanted.size());
     std::vector<Question> open;
-    std::optional<int> device;
+    int device = no_device;
     text::Lines lines(file);
     while (const auto line = lines.next()) {
         if (line->starts_with('#'))
             continue;
         if (!line->starts_with(' ') && !line->starts_with('\t')) {
             open = read_vendor_line(*line, wanted, answers);
-            device.reset();
+            device = no_device;
         } else if (!open.empty()) {
             read_product_line(*line, open, device);
         }
