@@ -42,6 +42,25 @@ exit(0 if select.select([slow.stdout], [], [], 60)[0] else 1))");
     EXPECT_EQ(host::wait_exit(asker), 0);
 }
 
+TEST(StandInHost, AListingCommandPrintsItsFileRunsItsScriptOrFails)
+{
+    host::write(host::listing("localcli storage list"), "two\nlines\n");
+    host::script("esxtop -b", "echo \"$0 $*\"; exit 3");
+
+    const host::Result listed = host::run("/sbin/localcli storage /some/where/list");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "two\nlines\n");
+    const host::Result ran = host::run("esxtop -b");
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_EQ(ran.out, host::listing("esxtop -b") + " -b\n");
+    const host::Result missing = host::run("localcli storage gone");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_THAT(missing.err, testing::HasSubstr("localcli_storage_gone"));
+    EXPECT_THAT(host::take_commands(), ElementsAre("localcli storage /some/where/list", "esxtop -b",
+                                                   "localcli storage gone"));
+}
+
 TEST(StandInHost, FastClockCutsTheTestsOwnWaitsShort)
 {
     const std::time_t start = std::time(nullptr);
