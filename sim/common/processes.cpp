@@ -108,10 +108,19 @@ public:
     auto each(const Look& look)
     {
         std::vector<std::invoke_result_t<const Look&, pid_t, ProcFiles&>> found;
+        const pid_t self = ::getpid();
+        // A child that a fork made shares the listing's place with its parent; its own starts
+        // afresh. (The files are read at a given place, which nobody shares.)
+        if (self != owner_) {
+            if (directory_ != nullptr)
+                ::closedir(directory_);
+            directory_ = ::opendir("/proc");
+            owner_ = self;
+        }
         ::rewinddir(directory_);
         while (const dirent* entry = ::readdir(directory_)) {
             const pid_t pid = std::atoi(entry->d_name);
-            if (pid > 0 && pid != ::getpid())
+            if (pid > 0 && pid != self)
                 found.push_back(look(pid, files_.try_emplace(pid, pid).first->second));
         }
         // Those that have gone are listed no more; the numbers come in order.
@@ -123,7 +132,8 @@ public:
     }
 
 private:
-    DIR* directory_ = ::opendir("/proc");
+    pid_t owner_ = 0;
+    DIR* directory_ = nullptr;
     std::map<pid_t, ProcFiles> files_;
 };
 
