@@ -12,7 +12,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace sim {
@@ -67,25 +66,10 @@ struct ProcFiles {
     ProcFile schedstat;
 };
 
-// "PROCESSOR_TIME WAITING_TIME RUNS"; one that vanishes under our hands has run -1 times.
-Activity read_activity(pid_t pid, ProcFiles& files)
-{
-    const std::string schedstat = files.schedstat.read().value_or("");
-    if (schedstat.empty())
-        return {.pid = pid, .runs = -1, .cpu_nanoseconds = -1};
-    char* rest = nullptr;
-    const long long cpu_nanoseconds = std::strtoll(schedstat.c_str(), &rest, 10);
-    std::strtoll(rest, &rest, 10);
-    return {
-        .pid = pid, .runs = std::strtoll(rest, nullptr, 10), .cpu_nanoseconds = cpu_nanoseconds};
-}
-
 // One that vanishes under our hands comes back in no known state, and so is not at rest.
 Process look_at(pid_t pid, ProcFiles& files)
 {
-    Process process;
-    process.pid = pid;
-    process.state = '\0';
+    Process process{.pid = pid, .name = {}, .state = '\0'};
     // "PID (NAME) STATE ...", where the name may hold anything, brackets and spaces too.
     const std::string stat = files.stat.read().value_or("");
     const std::size_t open = stat.find('(');
@@ -95,64 +79,43 @@ Process look_at(pid_t pid, ProcFiles& files)
         return process;
     process.name = stat.substr(open + 1, close - open - 1);
     process.state = stat[close + 2];
-    static_cast<Activity&>(process) = read_activity(pid, files);
+    // "PROCESSOR_TIME WAITING_TIME RUNS"
+    const std::string schedstat = files.schedstat.read().value_or("");
+    char* rest = nullptr;
+    process.cpu_nanoseconds = std::strtoll(schedstat.c_str(), &rest, 10);
+    std::strtoll(rest, &rest, 10);
+    process.runs = std::strtoll(rest, nullptr, 10);
     return process;
-}
-
-// The processes in /proc, with the files of each kept open while it lives. For one thread at a
-// time.
-class Others {
-public:
-    // What `look(pid, files)` makes of each, oldest first.
-    template <typename Look>
-    auto each(const Look& look)
-    {
-        std::vector<std::invoke_result_t<const Look&, pid_t, ProcFiles&>> found;
-        const pid_t self = ::getpid();
-        // A child that a fork made shares the listing's place with its parent; its own starts
-        // afresh. (The files are read at a given place, which nobody shares.)
-        if (self != owner_) {
-            if (directory_ != nullptr)
-                ::closedir(directory_);
-            directory_ = ::opendir("/proc");
-            owner_ = self;
-        }
-        ::rewinddir(directory_);
-        while (const dirent* entry = ::readdir(directory_)) {
-            const pid_t pid = std::atoi(entry->d_name);
-            if (pid > 0 && pid != self)
-                found.push_back(look(pid, files_.try_emplace(pid, pid).first->second));
-        }
-        // Those that have gone are listed no more; the numbers come in order.
-        std::erase_if(files_, [&found](const auto& files) {
-            return !std::ranges::binary_search(found, files.first, {},
-                                               [](const auto& one) { return one.pid; });
-        });
-        return found;
-    }
-
-private:
-    pid_t owner_ = 0;
-    DIR* directory_ = nullptr;
-    std::map<pid_t, ProcFiles> files_;
-};
-
-Others& others()
-{
-    static Others others;
-    return others;
 }
 
 } // namespace
 
 std::vector<Process> other_processes()
 {
-    return others().each(look_at);
-}
-
-std::vector<Activity> activity_of_others()
-{
-    return others().each(read_activity);
+    static pid_t owner = 0;
+    static DIR* directory = nullptr;
+    static std::map<pid_t, ProcFiles> open_files;
+    const pid_t self = ::getpid();
+    // A child that a fork made shares the listing's place with its parent; its own starts afresh.
+    // (The files are read at a given place, which nobody shares.)
+    if (self != owner) {
+        if (directory != nullptr)
+            ::closedir(directory);
+        directory = ::opendir("/proc");
+        owner = self;
+    }
+    std::vector<Process> processes;
+    ::rewinddir(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid > 0 && pid != self)
+            processes.push_back(look_at(pid, open_files.try_emplace(pid, pid).first->second));
+    }
+    // Those that have gone are listed no more; the numbers come in order.
+    std::erase_if(open_files, [&processes](const auto& files) {
+        return !std::ranges::binary_search(processes, files.first, {}, &Process::pid);
+    });
+    return processes;
 }
 
 bool traced(pid_t pid)

@@ -88,10 +88,9 @@ void report_where(const Process& process)
     std::system(where.c_str());
 }
 
-// One scan could miss work that is handed from a process not yet seen to one already seen. A second
-// that finds the same processes, each given a processor as many times as before, shows that nobody
-// ran in between; so nobody can have been woken by another either, and only the processes' runs
-// need to be read again.
+// One scan could miss work that is handed from a process not yet seen to one already seen. Two
+// alike, down to the number of times that each was given a processor, show that nobody ran in
+// between.
 //
 // A process that spins is told from one that a loaded machine keeps waiting by the processor time
 // that it takes. Real time runs out only while the same processes go on: a command that starts or
@@ -116,8 +115,7 @@ Rest wait_for_rest()
         const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
         if (busy == processes.end()) {
             const Rest rest = read_deadlines(processes);
-            const auto same = [](const Activity& now, const Activity& then) { return now == then; };
-            if (std::ranges::equal(activity_of_others(), processes, same))
+            if (other_processes() == processes)
                 return rest;
         } else {
             const long long from =
