@@ -12,10 +12,11 @@ struct Process {
     pid_t pid = 0;
     std::string name;
     char state = 'X';
-    // Times that it has been given a processor, and the processor time that it has had, from
-    // /proc/PID/schedstat.
-    long long runs = 0;
+    long context_switches = 0;
+    // Processor time that it has had, from /proc/PID/schedstat.
     long long cpu_nanoseconds = 0;
+    // Another process traces it, as a sanitizer's leak check at the exit does.
+    bool traced = false;
 
     bool sleeping() const { return state == 'S'; }
     bool ended() const { return state == 'Z'; }
@@ -25,10 +26,7 @@ struct Process {
     bool operator==(const Process&) const = default;
 };
 
-// All but the caller, oldest first. For one thread at a time.
+// All but the caller, oldest first.
 std::vector<Process> other_processes();
-
-// Another process traces it, as a sanitizer's leak check at the exit does.
-bool traced(pid_t pid);
 
 } // namespace sim
