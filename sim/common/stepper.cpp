@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,14 +88,17 @@ void report_where(const Process& process)
     std::system(where.c_str());
 }
 
-// One scan could miss work that is handed from a process not yet seen to one already seen. Two
-// alike, down to the counts of context switches, show that nobody ran in between.
+// One scan could miss work that is handed from a process not yet seen to one already seen. A second
+// look shows that nobody ran, was woken or came in between.
 //
 // A process that spins is told from one that a loaded machine keeps waiting by the processor time
 // that it takes. Real time runs out only while the same processes go on: a command that starts or
 // ends is progress, however long a long chain of them takes.
 Rest wait_for_rest()
 {
+    // The naps below are short by design; a timer's usual slack would make the first of them
+    // several times as long.
+    static const bool precise_naps [[maybe_unused]] = ::prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
     constexpr Duration most_work = 30s;
     // Well inside the two minutes that a test is given, so that the report below is seen.
     constexpr Duration patience = 60s;
@@ -110,15 +114,16 @@ Rest wait_for_rest()
         const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
         if (busy == processes.end()) {
             const Rest rest = read_deadlines(processes);
-            if (other_processes() == processes)
+            if (still_at_rest(processes))
                 return rest;
         } else {
             const long long from =
                 busy_from.try_emplace(busy->pid, busy->cpu_nanoseconds).first->second;
             // The leak check at a sanitized process's exit yields in a loop while it is traced,
             // and on a loaded machine that may take long: it is work, not spinning.
-            const bool spins = !busy->traced && busy->cpu_nanoseconds - from >
-                                                    std::chrono::nanoseconds(most_work).count();
+            const bool spins =
+                busy->cpu_nanoseconds - from > std::chrono::nanoseconds(most_work).count() &&
+                !traced(busy->pid);
             if (spins || real_time() > give_up) {
                 std::fprintf(stderr, "sim: %s[%d] never comes to rest (state %c, %s)\n",
                              busy->name.c_str(), busy->pid, busy->state,

@@ -106,7 +106,7 @@ std::string stop()
         for (const sim::Process& process : processes) {
             if (told.insert(process.pid).second)
                 ::kill(process.pid, SIGTERM);
-            if (process.state == 'T' && !process.traced)
+            if (process.state == 'T' && !sim::traced(process.pid))
                 ::kill(process.pid, SIGCONT);
         }
         return processes.empty();

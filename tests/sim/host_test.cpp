@@ -2,12 +2,17 @@
 #include "common/util/fd.h"
 #include "common/util/process.h"
 #include "common/util/socket.h"
+#include "sim/common/clock.h"
+#include "sim/common/processes.h"
 #include "support/host.h"
 #include "support/mp.h"
 
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -40,6 +45,42 @@ exit(0 if select.select([slow.stdout], [], [], 60)[0] else 1))");
     const pid_t asker = host::spawn("python /tmp/ask.py");
     host::advance(10min);
     EXPECT_EQ(host::wait_exit(asker), 0);
+}
+
+// Woken, a sleeper may wait long for a processor on a loaded machine, and looks much as it did
+// while it slept. Here it has the lowest priority and our processor, so that it waits while we
+// look.
+TEST(StandInHost, ASleeperWokenSinceItWasSeenIsNotAtRestEvenBeforeItRuns)
+{
+    cpu_set_t ours;
+    CPU_ZERO(&ours);
+    CPU_SET(::sched_getcpu(), &ours);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof ours, &ours), 0);
+    const pid_t sleeper = ::fork();
+    if (sleeper == 0) {
+        ::setpriority(PRIO_PROCESS, 0, 19);
+        std::signal(SIGUSR1, [](int /*signal*/) {});
+        for (;;)
+            ::pause();
+    }
+
+    // The host's own processes have their moments of work too.
+    std::vector<sim::Process> seen;
+    const auto at_rest = [&seen] {
+        seen = sim::other_processes();
+        return std::ranges::all_of(seen, &sim::Process::at_rest) && sim::still_at_rest(seen);
+    };
+    for (int attempt = 0; attempt < 1000 && !at_rest(); ++attempt)
+        sim::real_sleep(1ms);
+    ASSERT_TRUE(std::ranges::any_of(seen, [sleeper](const sim::Process& process) {
+        return process.pid == sleeper && process.sleeping();
+    }));
+    ASSERT_TRUE(sim::still_at_rest(seen));
+
+    ::kill(sleeper, SIGUSR1);
+    EXPECT_FALSE(sim::still_at_rest(seen));
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
 }
 
 TEST(StandInHost, AListingCommandPrintsItsFileRunsItsScriptOrFails)
