@@ -129,11 +129,18 @@ std::optional<Runs> read_runs(ProcFile& schedstat)
     return runs;
 }
 
-// One that vanishes under our hands comes back in no known state, and so is not at rest.
+// One that vanishes under our hands comes back in no known state, and so is not at rest. Its runs
+// are read first: if they are the same at the next look, it has not run since, and so it has been
+// in this state all along unless it was woken.
 Process look_at(pid_t pid)
 {
     ProcFiles& files = files_of(pid);
-    Process process{.pid = pid, .name = {}, .state = '\0'};
+    const Runs runs = read_runs(files.schedstat).value_or(Runs{});
+    Process process{.pid = pid,
+                    .name = {},
+                    .state = '\0',
+                    .runs = runs.count,
+                    .cpu_nanoseconds = runs.cpu_nanoseconds};
     // "PID (NAME) STATE ...", where the name may hold anything, brackets and spaces too.
     const std::string stat = files.stat.read().value_or("");
     const std::size_t open = stat.find('(');
@@ -143,10 +150,18 @@ Process look_at(pid_t pid)
         return process;
     process.name = stat.substr(open + 1, close - open - 1);
     process.state = stat[close + 2];
-    const Runs runs = read_runs(files.schedstat).value_or(Runs{});
-    process.cpu_nanoseconds = runs.cpu_nanoseconds;
-    process.runs = runs.count;
     return process;
+}
+
+// Off the run queue at this read, and not run since it was looked at, a process has been at rest
+// all along. The wait channel is read before the runs, or it could be woken between the two reads
+// and not show it.
+bool unmoved(const Process& process)
+{
+    ProcFiles& files = files_of(process.pid);
+    if (!process.ended() && files.wchan.read().value_or("0") == "0")
+        return false;
+    return read_runs(files.schedstat) == Runs{process.cpu_nanoseconds, process.runs};
 }
 
 } // namespace
@@ -159,18 +174,37 @@ std::vector<Process> other_processes()
     return processes;
 }
 
-bool still_at_rest(const std::vector<Process>& processes)
+void RestWatch::look_at_movers()
 {
-    if (!std::ranges::equal(listed_pids(), processes, {}, {}, &Process::pid))
-        return false;
-    return std::ranges::all_of(processes, [](const Process& process) {
-        ProcFiles& files = files_of(process.pid);
-        // Off the run queue at this read, and not run since it was listed, it was off all along.
-        // Were its runs read first, it could be woken between the two reads and not show it.
-        if (!process.ended() && files.wchan.read().value_or("0") == "0")
-            return false;
-        return read_runs(files.schedstat) == Runs{process.cpu_nanoseconds, process.runs};
-    });
+    for (const pid_t pid : movers_) {
+        const auto process = std::ranges::lower_bound(processes_, pid, {}, &Process::pid);
+        if (process != processes_.end() && process->pid == pid &&
+            !(process->at_rest() && unmoved(*process)))
+            *process = look_at(pid);
+    }
+}
+
+bool RestWatch::look()
+{
+    std::vector<Process> now;
+    movers_.clear();
+    auto last = processes_.cbegin();
+    for (const pid_t pid : listed_pids()) {
+        for (; last != processes_.cend() && last->pid < pid; ++last)
+            movers_.push_back(last->pid); // gone, which its parent's move shows too
+        const bool known = last != processes_.cend() && last->pid == pid;
+        if (known && last->at_rest() && unmoved(*last)) {
+            now.push_back(*last);
+        } else {
+            movers_.push_back(pid);
+            now.push_back(look_at(pid));
+        }
+        if (known)
+            ++last;
+    }
+    const bool still = movers_.empty() && last == processes_.cend();
+    processes_ = std::move(now);
+    return still;
 }
 
 bool traced(pid_t pid)

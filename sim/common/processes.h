@@ -28,13 +28,33 @@ struct Process {
 // All but the caller, oldest first. For one thread at a time.
 std::vector<Process> other_processes();
 
-// Whether `processes`, each at rest when they were listed, have all been off the processors since:
-// none has been given a processor, none waits for one, and no other process has come.
+// Looks at the host's processes again and again, for a moment at which all of them are at rest.
 //
-// A process that is preempted just as it goes to sleep waits for a processor in the state of a
-// sleeper, and may wait long on a loaded machine; only the kernel's wait channel, which it has
-// only while off the run queue, tells it from one that sleeps.
-bool still_at_rest(const std::vector<Process>& processes);
+// A process that was at rest at one look is only checked at the next: it is to be off the run queue
+// and not to have been given a processor since. Its state alone would not do: one that is preempted
+// just as it goes to sleep has the state of a sleeper while it waits for a processor, which may
+// take long on a loaded machine; only its wait channel, which the kernel gives to a process off the
+// run queue alone, tells it from one that sleeps.
+//
+// Those that moved at one look are the likeliest to move again before the next; a look at them
+// alone first lets the next look find a rest at once.
+class RestWatch {
+public:
+    // Looks again at those that the last look found to have moved, and at those that have moved
+    // since.
+    void look_at_movers();
+
+    // Looks at all. True when every process was at rest at its last look and none has run, been
+    // woken, come or gone since; they are then as `processes()` shows them.
+    bool look();
+
+    // As they were last looked at, oldest first.
+    const std::vector<Process>& processes() const { return processes_; }
+
+private:
+    std::vector<Process> processes_;
+    std::vector<pid_t> movers_;
+};
 
 // Another process traces it, as a sanitizer's leak check at the exit does.
 bool traced(pid_t pid);

@@ -88,9 +88,6 @@ void report_where(const Process& process)
     std::system(where.c_str());
 }
 
-// One scan could miss work that is handed from a process not yet seen to one already seen. A second
-// look shows that nobody ran, was woken or came in between.
-//
 // A process that spins is told from one that a loaded machine keeps waiting by the processor time
 // that it takes. Real time runs out only while the same processes go on: a command that starts or
 // ends is progress, however long a long chain of them takes.
@@ -99,24 +96,31 @@ Rest wait_for_rest()
     // The naps below are short by design; a timer's usual slack would make the first of them
     // several times as long.
     static const bool precise_naps [[maybe_unused]] = ::prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
+    constexpr Duration first_nap = 20us;
+    constexpr Duration longest_nap = 1ms;
     constexpr Duration most_work = 30s;
     // Well inside the two minutes that a test is given, so that the report below is seen.
     constexpr Duration patience = 60s;
+    // From one rest to the next most processes stay asleep, and are only checked.
+    static RestWatch watch;
     Duration give_up = real_time() + patience;
     std::vector<pid_t> seen;
     std::map<pid_t, long long> busy_from; // processor time when it was first seen busy
-    for (Duration nap = 20us;; nap = std::min<Duration>(nap * 2, 1ms)) {
-        const std::vector<Process> processes = other_processes();
+    for (Duration nap = first_nap;;) {
+        const std::uint32_t published = shared_clock().publications.load();
+        // Read between the looks, which tell whether anybody has moved meanwhile.
+        watch.look_at_movers();
+        const Rest rest = read_deadlines(watch.processes());
+        if (watch.look())
+            return rest;
+
+        const std::vector<Process>& processes = watch.processes();
         if (std::vector<pid_t> pids = pids_of(processes); pids != seen) {
             seen = std::move(pids);
             give_up = real_time() + patience;
         }
-        const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
-        if (busy == processes.end()) {
-            const Rest rest = read_deadlines(processes);
-            if (still_at_rest(processes))
-                return rest;
-        } else {
+        if (const auto busy = std::ranges::find_if_not(processes, &Process::at_rest);
+            busy != processes.end()) {
             const long long from =
                 busy_from.try_emplace(busy->pid, busy->cpu_nanoseconds).first->second;
             // The leak check at a sanitized process's exit yields in a loop while it is traced,
@@ -132,7 +136,8 @@ Rest wait_for_rest()
                 ::_exit(1);
             }
         }
-        real_sleep(nap);
+        // One that has just published a deadline is about to sleep on it.
+        nap = await_publication(published, nap) ? first_nap : std::min(nap * 2, longest_nap);
     }
 }
 

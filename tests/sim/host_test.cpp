@@ -65,20 +65,16 @@ TEST(StandInHost, ASleeperWokenSinceItWasSeenIsNotAtRestEvenBeforeItRuns)
     }
 
     // The host's own processes have their moments of work too.
-    std::vector<sim::Process> seen;
-    const auto at_rest = [&seen] {
-        seen = sim::other_processes();
-        return std::ranges::all_of(seen, &sim::Process::at_rest) && sim::still_at_rest(seen);
-    };
-    for (int attempt = 0; attempt < 1000 && !at_rest(); ++attempt)
+    sim::RestWatch watch;
+    for (int attempt = 0; attempt < 1000 && !watch.look(); ++attempt)
         sim::real_sleep(1ms);
-    ASSERT_TRUE(std::ranges::any_of(seen, [sleeper](const sim::Process& process) {
+    ASSERT_TRUE(std::ranges::any_of(watch.processes(), [sleeper](const sim::Process& process) {
         return process.pid == sleeper && process.sleeping();
     }));
-    ASSERT_TRUE(sim::still_at_rest(seen));
+    ASSERT_TRUE(watch.look());
 
     ::kill(sleeper, SIGUSR1);
-    EXPECT_FALSE(sim::still_at_rest(seen));
+    EXPECT_FALSE(watch.look());
     ::kill(sleeper, SIGKILL);
     ::waitpid(sleeper, nullptr, 0);
 }
