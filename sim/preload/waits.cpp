@@ -87,7 +87,6 @@ private:
                 slot.deadline = deadline_;
                 slot.length = length;
                 slot_ = &slot;
-                sim::announce_publication();
                 return;
             }
         }
