@@ -1,10 +1,13 @@
 #include "sim/common/clock.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +39,24 @@ SharedClock& shared_clock()
 {
     static SharedClock* const clock = map_clock();
     return *clock;
+}
+
+// The file is mapped by many processes, so the futex is a shared one.
+void announce_publication()
+{
+    std::atomic<std::uint32_t>& publications = shared_clock().publications;
+    publications.fetch_add(1);
+    ::syscall(SYS_futex, &publications, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+bool await_publication(std::uint32_t seen, Duration limit)
+{
+    std::atomic<std::uint32_t>& publications = shared_clock().publications;
+    const timespec length = to_timespec(limit);
+    if (::syscall(SYS_futex, &publications, FUTEX_WAIT, seen, &length, nullptr, 0) != 0 &&
+        errno == ETIMEDOUT)
+        return false;
+    return publications.load() != seen;
 }
 
 Duration real_time(clockid_t clock)

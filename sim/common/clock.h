@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 
 namespace sim {
@@ -31,9 +32,18 @@ struct SharedClock {
     std::atomic<Duration> start; // of the host
     std::atomic<Duration> offset;
     std::array<Waiter, 256> waiters;
+    // Counts the deadlines published: the one who has just published is about to sleep.
+    std::atomic<std::uint32_t> publications;
 };
 
 SharedClock& shared_clock();
+
+// Counts a publication and wakes whoever awaits one.
+void announce_publication();
+
+// Returns when a deadline has been published since `publications` read `seen`, or after `limit`;
+// true in the first case.
+bool await_publication(std::uint32_t seen, Duration limit);
 
 // These two are beyond the reach of the preloaded library.
 Duration real_time(clockid_t clock = CLOCK_MONOTONIC);

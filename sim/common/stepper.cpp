@@ -96,6 +96,8 @@ Rest wait_for_rest()
     // The naps below are short by design; a timer's usual slack would make the first of them
     // several times as long.
     static const bool precise_naps [[maybe_unused]] = ::prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
+    constexpr Duration first_nap = 20us;
+    constexpr Duration longest_nap = 1ms;
     constexpr Duration most_work = 30s;
     // Well inside the two minutes that a test is given, so that the report below is seen.
     constexpr Duration patience = 60s;
@@ -104,7 +106,8 @@ Rest wait_for_rest()
     Duration give_up = real_time() + patience;
     std::vector<pid_t> seen;
     std::map<pid_t, long long> busy_from; // processor time when it was first seen busy
-    for (Duration nap = 20us;; nap = std::min<Duration>(nap * 2, 1ms)) {
+    for (Duration nap = first_nap;;) {
+        const std::uint32_t published = shared_clock().publications.load();
         // Read between the looks, which tell whether anybody has moved meanwhile.
         watch.look_at_movers();
         const Rest rest = read_deadlines(watch.processes());
@@ -133,7 +136,8 @@ Rest wait_for_rest()
                 ::_exit(1);
             }
         }
-        real_sleep(nap);
+        // One that has just published a deadline is about to sleep on it.
+        nap = await_publication(published, nap) ? first_nap : std::min(nap * 2, longest_nap);
     }
 }
 

@@ -87,6 +87,7 @@ private:
                 slot.deadline = deadline_;
                 slot.length = length;
                 slot_ = &slot;
+                sim::announce_publication();
                 return;
             }
         }
