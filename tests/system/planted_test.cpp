@@ -17,19 +17,19 @@ namespace {
 
 // Every name under /tmp that yvkd's processes write, mark or lock.
 const char* const tmp_names[] = {
-    "yvk-distro.txt",    "yvk-fsys.txt",     "yvk-sysmod.txt",     "yvk-swrun.txt",
-    "yvk-hrswrun.txt",   "yvk-ent.txt",      "yvk-iscsi1.txt",     "yvk-iscsi3.txt",
-    "yvk-iscsiP1.txt",   "yvk-iscsiS1.txt",  "yvk-iscsiC1.txt",    "yvk-sas.txt",
-    "yvk-sas2.txt",      "yvk-sata-dev.txt", "yvk-sata-stat.txt",  "yvk-sata-smart.txt",
-    "yvk-sataDisk.txt",  "yvk-fc.txt",       "yvk-vsw.txt",        "yvk-ip.txt",
-    "yvk-ipv4.txt",      "yvk-ipv6.txt",     "yvk-route.txt",      "yvk-nic-list.txt",
-    "yvk-usb1.txt",      "yvk-usb3.txt",     "yvk-usbdevname.txt", "yvk-bbUsg.txt",
-    "yvk-mem.txt",       "yvk-bbDrv.txt",    "yvk-bbSvc.txt",      "bbFile1.txt",
-    "bbFile2.txt",       "yvkusb.done",      "yvkusbd.done",       "yvkbb.done",
-    "yvknic.done",       "yvkfc.done",       "yvksas.done",        "yvkiscsi.done",
-    "yvkide.done",       "yvkent.done",      "yvksysmd.done",      "yvkfsys.done",
-    "yvkqvrsw.done",     "yvkhrsw.done",     "yvkdist.done",       "yvk.done",
-    "bbstatic",          "yvk-bbUsageDis",   "qvrhomem",           "kryboot.marker",
+    "yvk-distro.txt",   "yvk-fsys.txt",     "yvk-sysmod.txt",     "yvk-swrun.txt",
+    "yvk-hrswrun.txt",  "yvk-ent.txt",      "yvk-iscsi1.txt",     "yvk-iscsi3.txt",
+    "yvk-iscsiP1.txt",  "yvk-iscsiS1.txt",  "yvk-iscsiC1.txt",    "yvk-sas.txt",
+    "yvk-sas2.txt",     "yvk-sata-dev.txt", "yvk-sata-stat.txt",  "yvk-sata-smart.txt",
+    "yvk-sataDisk.txt", "yvk-fc.txt",       "yvk-vsw.txt",        "yvk-ip.txt",
+    "yvk-ipv4.txt",     "yvk-ipv6.txt",     "yvk-route.txt",      "yvk-nic-list.txt",
+    "yvk-usb1.txt",     "yvk-usb3.txt",     "yvk-usbdevname.txt", "yvk-bbUsg.txt",
+    "yvk-mem.txt",      "yvk-bbDrv.txt",    "yvk-bbSvc.txt",      "bbFile1.txt",
+    "bbFile2.txt",      "yvkusb.done",      "yvkusbd.done",       "yvkbb.done",
+    "yvknic.done",      "yvkfc.done",       "yvksas.done",        "yvkiscsi.done",
+    "yvkide.done",      "yvkent.done",      "yvksysmd.done",      "yvkfsys.done",
+    "yvkqvrsw.done",    "yvkhrsw.done",     "yvkdist.done",       "yvk.done",
+    "bbstatic",         "yvk-bbUsageDis",   "qvrhomem",           "kryboot.marker",
 };
 
 constexpr const char* victim = "/etc/victim";
@@ -65,10 +65,11 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
     host::write("/tmp/kry.text", ""); // the health log's debug switch
     ::symlink("/etc/planted-boot", "/tmp/kryboot.marker");
     host::start();
-    EXPECT_THAT(host::read("mp/health-log"), testing::HasSubstr("record OS Boot"));
+    EXPECT_TRUE(host::eventually(
+        [] { return text::contains(host::read("mp/health-log"), "record OS Boot"); }));
 
     // The health log's debug log: a FIFO that nobody reads, then one that somebody does.
-    host::remove("/tmp/kry.debug");
+    ::unlink("/tmp/kry.debug");
     ASSERT_EQ(::mkfifo("/tmp/kry.debug", 0666), 0);
     // The memory reader's lock, as one that died while it held it left it.
     host::write("/tmp/qvrhomem", "");
@@ -79,7 +80,7 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
         host::advance(10s);
     }
     EXPECT_GT(planted, 20) << "names that were free at some time";
-    host::remove("/tmp/kry.debug");
+    ::unlink("/tmp/kry.debug");
     ASSERT_EQ(::mkfifo("/tmp/kry.debug", 0666), 0);
     const pid_t reader = host::spawn("sh -c 'while :; do cat /tmp/kry.debug; done'");
 
@@ -98,10 +99,10 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
     }
 
     // Every change is announced, once.
-    EXPECT_THAT(names_of_events(mp::take_events()),
-                UnorderedElementsAreArray({"change QVRNIC,MIB-II", "18012", "change QVRIDE",
-                                           "14004", "change QVRSCSI", "5022", "change QVRFCA",
-                                           "16028"}));
+    EXPECT_THAT(
+        names_of_events(mp::take_events()),
+        UnorderedElementsAreArray({"change QVRNIC,MIB-II", "18012", "change QVRIDE", "14004",
+                                   "change QVRSCSI", "5022", "change QVRFCA", "16028"}));
     EXPECT_EQ(snmp::get(snmp::enterprise("11.2.13.2.0")), "int 39000");
     bool volume_logged = false;
     for (const std::string& line : host::take_lines("mp/health-log"))
