@@ -18,13 +18,12 @@ constexpr std::size_t max_path_length = 80;
 
 bool create_anew(const char* file)
 {
-    files::remove(file);
-    return files::touch(file);
+    return files::replace(file, "");
 }
 
 void write_listing(const char* file, std::size_t count, const std::string& lines)
 {
-    files::write(file, text::format("%zu\r\n", count) + lines);
+    files::replace(file, text::format("%zu\r\n", count) + lines);
 }
 
 std::string pci_locations(const std::vector<PCIDevice>& functions, std::string_view driver)

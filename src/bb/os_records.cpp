@@ -68,7 +68,7 @@ void BB_LOG_OS_BOOT()
 {
     if (state.boot_logged)
         return;
-    state.boot_logged = files::exists(boot_marker) || LogRecord(BB_CODE_YVK_OS_BOOT);
+    state.boot_logged = files::owned_by_root(boot_marker) || LogRecord(BB_CODE_YVK_OS_BOOT);
     if (state.boot_logged)
         files::touch(boot_marker);
 }

@@ -1,23 +1,15 @@
 #include "bb/system_command.h"
 
-#include "common/util/fd.h"
 #include "common/util/files.h"
 #include "common/util/shell.h"
 #include "common/util/text.h"
 
-#include <cstdlib>
-
 std::optional<std::string> SystemCommand(const std::string& command)
 {
-    constexpr std::string_view suffix = ".tmp";
-    std::string file = "/tmp/bbXXXXXX" + std::string(suffix);
-    if (!Fd(::mkostemps(file.data(), suffix.size(), O_CLOEXEC)))
+    const files::Draft output = files::Draft::scratch("/tmp/bb", ".tmp");
+    if (!output || yvk_systemCmd(command + " 2>/dev/null", output.fd()) == -1)
         return std::nullopt;
-
-    const bool ran = yvk_systemCmd(command + " 2>/dev/null >" + file) != -1;
-    auto output = ran ? files::read(file) : std::nullopt;
-    files::remove(file);
-    return output;
+    return output.content();
 }
 
 std::string fileTimeStamp(std::string_view filename)

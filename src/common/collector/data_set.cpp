@@ -4,9 +4,10 @@
 #include "common/util/files.h"
 #include "common/util/log.h"
 
+// The marker is one of root's making, not what another user planted at its name.
 bool DataSet::ready() const
 {
-    return files::exists(marker);
+    return files::owned_by_root(marker);
 }
 
 void DataSet::publish(Log failures) const

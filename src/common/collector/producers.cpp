@@ -22,22 +22,18 @@ constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
 // Returns whether the command succeeded.
 bool list(const std::string& command, const std::string& file)
 {
-    return yvk_systemCmd(command + " > " + file + " 2>/dev/null") == 0;
-}
-
-// Returns whether the command succeeded.
-bool list_more(const std::string& command, const std::string& file)
-{
-    return yvk_systemCmd(command + " >> " + file + " 2>/dev/null") == 0;
+    return write_listing(command, file) == 0;
 }
 
 // The listing, behind a line with the number of its lines that pass `filter`. A command that
 // fails leaves an empty file, since a count of 0 would say that everything has gone.
 void list_counted(const std::string& command, const std::string& filter, const std::string& file)
 {
-    list(command + filter + " | wc -l", file);
-    if (!list_more(command, file))
-        files::write(file, "");
+    files::Draft listing(file);
+    list_into(listing, command + filter + " | wc -l");
+    if (list_into(listing, command) != 0)
+        listing.clear();
+    listing.put_in_place();
 }
 
 void list_iscsi_adapter_details()
@@ -49,11 +45,16 @@ void list_iscsi_adapter_details()
     }
 
     constexpr std::size_t count_and_heading = 3;
-    files::remove(data_file::iscsi_adapter_details);
+    files::Draft details(data_file::iscsi_adapter_details);
+    bool listed = false;
     for (const std::string_view line : text::lines(*adapters, count_and_heading))
-        if (const std::string_view name = text::word(line); !name.empty())
-            list_more("localcli iscsi adapter get -A " + shell_quote(name),
-                      data_file::iscsi_adapter_details);
+        if (const std::string_view name = text::word(line); !name.empty()) {
+            list_into(details, "localcli iscsi adapter get -A " + shell_quote(name));
+            listed = true;
+        }
+    // Without adapters there is no file, as before the first of them is listed.
+    if (!listed || !details.put_in_place())
+        files::remove(data_file::iscsi_adapter_details);
 }
 
 } // namespace
@@ -61,8 +62,10 @@ void list_iscsi_adapter_details()
 // Published only when it can be read: the identity is read once, and then kept.
 void get_hdist_data()
 {
-    list("localcli system version get", data_file::os_version);
-    list_more("uname -a", data_file::os_version);
+    files::Draft identity(data_file::os_version);
+    list_into(identity, "localcli system version get");
+    list_into(identity, "uname -a");
+    identity.put_in_place();
     if (parse_distro(files::read(data_file::os_version).value_or("")))
         data_set::os_version.publish();
 }
@@ -94,13 +97,15 @@ void get_hhswrun_data()
 void get_ent_data()
 {
     // The settings hold the host agent's communities.
-    if (files::make_private(data_file::entity)) {
-        list("localcli --formatter=xml system snmp get", data_file::entity);
+    constexpr mode_t owner_only = 0600;
+    if (files::Draft entity(data_file::entity, owner_only); entity) {
+        list_into(entity, "localcli --formatter=xml system snmp get");
         if (files::owned_by_root(entity_test_switch) && files::exists(entity_test_addresses))
-            list_more(std::string("cat ") + entity_test_addresses, data_file::entity);
+            list_into(entity, std::string("cat ") + entity_test_addresses);
         else
-            list_more("python /opt/yvk/intf-mgmt.py", data_file::entity);
-        list_more("localcli system version get", data_file::entity);
+            list_into(entity, "python /opt/yvk/intf-mgmt.py");
+        list_into(entity, "localcli system version get");
+        entity.put_in_place();
     }
     data_set::entity.publish();
 }
@@ -159,9 +164,9 @@ void read_usb_log()
     if (!named)
         return;
     if (const std::string_view device = text::word(text::Lines(*named).line()); !device.empty())
-        yvk_systemCmd(text::format("dd if=%s of=%s bs=%zu count=%zu 2>/dev/null",
-                                   shell_quote(device).c_str(), data_file::usb_log,
-                                   data_file::usb_log_block_size, data_file::usb_log_blocks));
+        list_whole(text::format("dd if=%s bs=%zu count=%zu", shell_quote(device).c_str(),
+                                data_file::usb_log_block_size, data_file::usb_log_blocks),
+                   data_file::usb_log);
     data_set::usb_log.publish();
 }
 

@@ -14,8 +14,13 @@
 
 namespace {
 
-constexpr const char* esxtop_output = "/tmp/bbFile1.txt";
-constexpr const char* process_counts = "/tmp/bbFile2.txt";
+// The commands' output goes to scratch files of the sampler's own, named after these.
+constexpr std::string_view esxtop_output = "/tmp/bbFile1";
+constexpr std::string_view process_counts = "/tmp/bbFile2";
+constexpr std::string_view scratch_suffix = ".txt";
+
+// The memory reader holds its lock for a moment. One held longer was left by a reader that died.
+constexpr std::chrono::seconds memory_lock_limit{5};
 
 using Tokens = std::span<const std::string_view>;
 
@@ -123,15 +128,19 @@ void read_group(text::Lines& lines, int count, std::vector<int>& values)
 std::optional<UsageSample> take_sample()
 {
     // A run that failed has printed part of a batch or none, and its figures would all read as 0.
+    const files::Draft batch = files::Draft::scratch(esxtop_output, scratch_suffix);
     const int status =
-        yvk_systemCmd(text::format("esxtop -c /opt/yvk/esxtoprc -b -n 1 > %s ", esxtop_output));
-    const auto csv = files::take(esxtop_output);
+        batch ? yvk_systemCmd("esxtop -c /opt/yvk/esxtoprc -b -n 1 ", batch.fd()) : -1;
+    const auto csv = batch.content();
     if (status != 0 || !csv || csv->empty())
         return std::nullopt;
 
-    yvk_systemCmd(text::format("ps -C | wc -l > %s ", process_counts));
-    yvk_systemCmd(text::format("ps | wc -l >> %s", process_counts));
-    const auto counts = files::take(process_counts);
+    const files::Draft counted = files::Draft::scratch(process_counts, scratch_suffix);
+    if (counted) {
+        yvk_systemCmd("ps -C | wc -l ", counted.fd());
+        yvk_systemCmd("ps | wc -l", counted.fd());
+    }
+    const auto counts = counted.content();
     if (!counts)
         return std::nullopt;
 
@@ -194,13 +203,13 @@ void get_usage()
     if (!sample)
         return;
     if (requested) {
-        if (!files::exists(data_file::usage_disabled) &&
-            !files::write(data_file::usage, format_usage(*sample)))
+        if (!files::owned_by_root(data_file::usage_disabled) &&
+            !files::replace(data_file::usage, format_usage(*sample)))
             return;
         data_set::usage.publish();
     }
 
-    if (wait_until([] { return !files::exists(data_file::memory_lock); }))
+    if (files::wait_unlocked(data_file::memory_lock, memory_lock_limit))
         files::replace(data_file::memory,
                        text::format("%d %d %d %d\r\n", sample->totalMBytes, sample->freeMBytes,
                                     sample->krsvdMBytes, sample->kursvdMBytes));

@@ -93,11 +93,11 @@ PciListing read_pci_listing()
         return {std::move(*kept), std::nullopt};
     // The other programs take the file as it stands: it is put in place only when whole. What a
     // failed command printed is all that this program has, but the next one runs it again.
-    const std::string draft = files::draft_of(pci_listing_path);
-    const int status = yvk_systemCmd(text::format(
-        "/sbin/localcli hardware pci list > %s 2>/dev/null", shell_quote(draft).c_str()));
-    std::string listing = files::read(draft).value_or("");
-    files::put_in_place(draft, pci_listing_path, status == 0 && !listing.empty());
+    files::Draft draft(pci_listing_path);
+    const int status = list_into(draft, "/sbin/localcli hardware pci list");
+    std::string listing = draft.content().value_or("");
+    if (status == 0 && !listing.empty())
+        draft.put_in_place();
     return {std::move(listing), status};
 }
 

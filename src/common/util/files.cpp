@@ -1,6 +1,6 @@
 #include "common/util/files.h"
 
-#include "common/util/fd.h"
+#include "common/util/process.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,23 +8,50 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace files {
 namespace {
 
-bool write_with(int flags, const std::string& path, std::string_view content, mode_t mode = 0666)
+constexpr mode_t default_mode = 0666;
+// What mkstemp makes unique in a name.
+constexpr std::string_view unique_part = "XXXXXX";
+
+bool write_all(int fd, std::string_view content)
 {
-    const Fd file = Fd::open(path, O_WRONLY | O_CREAT | flags, mode);
-    if (!file)
-        return false;
     while (!content.empty()) {
-        const ssize_t count = ::write(file.get(), content.data(), content.size());
+        const ssize_t count = ::write(fd, content.data(), content.size());
         if (count <= 0)
             return false;
         content.remove_prefix(count);
     }
     return true;
+}
+
+std::optional<std::string> read_all(int fd)
+{
+    std::string content;
+    std::array<char, 16384> block;
+    while (const ssize_t count = ::read(fd, block.data(), block.size())) {
+        if (count < 0)
+            return std::nullopt;
+        content.append(block.data(), count);
+    }
+    return content;
+}
+
+// Whatever was planted at a name of ours: a file, a link, a FIFO or an empty folder.
+void clear_away(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0)
+        ::rmdir(path.c_str());
+}
+
+bool write_with(int flags, const std::string& path, std::string_view content)
+{
+    const Fd file = Fd::open(path, O_WRONLY | O_CREAT | flags, default_mode);
+    return file && write_all(file.get(), content);
 }
 
 } // namespace
@@ -62,15 +89,7 @@ std::optional<std::string> read(const std::string& path)
     const Fd file = Fd::open(path, O_RDONLY);
     if (!file)
         return std::nullopt;
-
-    std::string content;
-    std::array<char, 16384> block;
-    while (const ssize_t count = ::read(file.get(), block.data(), block.size())) {
-        if (count < 0)
-            return std::nullopt;
-        content.append(block.data(), count);
-    }
-    return content;
+    return read_all(file.get());
 }
 
 std::optional<std::string> take(const std::string& path)
@@ -92,19 +111,40 @@ bool append(const std::string& path, std::string_view content)
 
 bool append_log(const std::string& path, std::string_view content)
 {
-    return write_with(O_APPEND | O_NOFOLLOW, path, content);
+    const Fd file =
+        Fd::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, default_mode);
+    struct stat status {};
+    return file && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == 0 && write_all(file.get(), content);
 }
 
 bool touch(const std::string& path)
 {
-    return append(path, "");
+    // A second try, after what was planted has been removed; one planted again meanwhile wins.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (Fd::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, default_mode))
+            return true;
+        if (errno != EEXIST)
+            return false;
+        if (owned_by_root(path))
+            return true;
+        clear_away(path);
+    }
+    return false;
 }
 
-bool make_private(const std::string& path)
+bool wait_unlocked(const std::string& lock, std::chrono::seconds limit)
 {
-    constexpr mode_t owner_only = 0600;
-    const Fd file = Fd::open(path, O_WRONLY | O_CREAT, owner_only);
-    return file && ::fchmod(file.get(), owner_only) == 0;
+    using namespace std::chrono_literals;
+    for (std::chrono::seconds waited{}; owned_by_root(lock); waited += 1s) {
+        if (waited >= limit) {
+            remove(lock);
+            break;
+        }
+        if (!sleep_while_running(1s))
+            return false;
+    }
+    return true;
 }
 
 void remove(const std::string& path)
@@ -112,24 +152,72 @@ void remove(const std::string& path)
     ::unlink(path.c_str());
 }
 
+Draft::Draft(std::string path, mode_t mode)
+    : Draft(path, path + ".new" + std::string(unique_part), 0, mode)
+{
+}
+
+Draft Draft::scratch(std::string_view prefix, std::string_view suffix)
+{
+    constexpr mode_t owner_only = 0600;
+    return Draft({}, std::string(prefix) + std::string(unique_part) + std::string(suffix),
+                 suffix.size(), owner_only);
+}
+
+Draft::Draft(std::string path, std::string name_template, std::size_t suffix_length, mode_t mode)
+    : path_(std::move(path)), name_(std::move(name_template))
+{
+    file_.reset(::mkostemps(name_.data(), static_cast<int>(suffix_length), O_CLOEXEC));
+    if (!file_) {
+        name_.clear();
+        return;
+    }
+    // Asked for and set back at once: the processes are single-threaded.
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+    ::fchmod(file_.get(), mode & ~umask);
+}
+
+Draft::~Draft()
+{
+    if (!name_.empty())
+        remove(name_);
+}
+
+bool Draft::write(std::string_view content)
+{
+    return file_ && write_all(file_.get(), content);
+}
+
+std::optional<std::string> Draft::content() const
+{
+    if (!file_ || ::lseek(file_.get(), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    return read_all(file_.get());
+}
+
+bool Draft::clear()
+{
+    return file_ && ::ftruncate(file_.get(), 0) == 0 && ::lseek(file_.get(), 0, SEEK_SET) == 0;
+}
+
+bool Draft::put_in_place()
+{
+    if (!file_ || path_.empty())
+        return false;
+    bool placed = ::rename(name_.c_str(), path_.c_str()) == 0;
+    // An empty folder planted there would stand in the file's way for good.
+    if (!placed && errno == EISDIR && ::rmdir(path_.c_str()) == 0)
+        placed = ::rename(name_.c_str(), path_.c_str()) == 0;
+    if (placed)
+        name_.clear();
+    return placed;
+}
+
 bool replace(const std::string& path, std::string_view content, mode_t mode)
 {
-    const std::string draft = draft_of(path);
-    files::remove(draft);
-    return put_in_place(draft, path, write_with(O_EXCL, draft, content, mode));
-}
-
-std::string draft_of(const std::string& path)
-{
-    return path + ".new" + std::to_string(::getpid());
-}
-
-bool put_in_place(const std::string& draft, const std::string& path, bool whole)
-{
-    if (whole && ::rename(draft.c_str(), path.c_str()) == 0)
-        return true;
-    files::remove(draft);
-    return false;
+    Draft draft(path, mode);
+    return draft.write(content) && draft.put_in_place();
 }
 
 std::vector<std::string> list(const std::string& directory)

@@ -1,5 +1,7 @@
-// Whole files and marker files.
+// Whole files, marker files, locks and the files that take another's place in one step.
 #pragma once
+
+#include "common/util/fd.h"
 
 #include <sys/types.h>
 
@@ -26,22 +28,62 @@ std::optional<std::string> read(const std::string& path);
 std::optional<std::string> take(const std::string& path);
 bool write(const std::string& path, std::string_view content);
 bool append(const std::string& path, std::string_view content);
-// The same for a log in a folder that anyone may write to: a link planted at `path` is not
-// followed.
+
+// /tmp is writable by every local user, who can plant a link, a FIFO or a file of their own at any
+// name that a program of root's uses there. Such programs write there only through these.
+
+// For a log: a link planted at `path` is not followed, a FIFO does not hold the writer up, and what
+// is not a regular file of root's receives nothing.
 bool append_log(const std::string& path, std::string_view content);
-// Creates the file, empty, unless it exists.
+// Creates a marker or a lock, empty, with O_EXCL, so that the name is not followed elsewhere. One
+// that is already there counts only as a regular file of root's: anything else in its place is
+// removed and the file made anew.
 bool touch(const std::string& path);
-// Creates the file unless it exists, and takes it out of everyone's reach but its owner's.
-bool make_private(const std::string& path);
+// Waits, looking once a second, while the lock is held: that is, while it is a regular file of
+// root's. One held for longer than `limit` was left by a holder that died, and is removed. Returns
+// false when the process is told to stop first.
+bool wait_unlocked(const std::string& lock, std::chrono::seconds limit);
 void remove(const std::string& path);
 
-// For a file that other processes read as it stands: the content is written under another name,
-// and takes the file's place only when it is whole. A reader finds the old content or the new.
+// A file written aside and put in place of another in one step, so that a reader finds the old
+// content or the new, whole. The draft is made beside the file with O_EXCL under a name that
+// nobody can guess, so nothing planted can stand in its way or be written through it; it is
+// removed unless put in place.
+class Draft {
+public:
+    // The file takes `mode`, less the process's umask, as a file made by open() would.
+    explicit Draft(std::string path, mode_t mode = 0666);
+    // A file of this process's own, named `prefix`, six characters of its own and `suffix`, that
+    // is never put in place.
+    static Draft scratch(std::string_view prefix, std::string_view suffix);
+    Draft(const Draft&) = delete;
+    Draft& operator=(const Draft&) = delete;
+    ~Draft();
+
+    // False when no draft could be made.
+    explicit operator bool() const { return static_cast<bool>(file_); }
+    // For a command's output, say; it is at the end of what has been written.
+    int fd() const { return file_.get(); }
+    const std::string& name() const { return name_; }
+
+    bool write(std::string_view content);
+    // Everything written so far.
+    std::optional<std::string> content() const;
+    // Starts it again, empty.
+    bool clear();
+    // Renames the draft to the file's name; what was planted there is replaced, not followed.
+    bool put_in_place();
+
+private:
+    Draft(std::string path, std::string name_template, std::size_t suffix_length, mode_t mode);
+
+    std::string path_;
+    std::string name_;
+    Fd file_;
+};
+
+// Writes the content through a Draft.
 bool replace(const std::string& path, std::string_view content, mode_t mode = 0666);
-// The name under which this process writes `path` before it takes the file's place.
-std::string draft_of(const std::string& path);
-// Puts the draft in place of the file; a failed draft is removed, and the file kept as it was.
-bool put_in_place(const std::string& draft, const std::string& path, bool whole = true);
 
 // The names in a directory, without "." and "..", in alphabetical order.
 std::vector<std::string> list(const std::string& directory);

@@ -31,8 +31,13 @@ bool caught(int signal)
 
 // The command runs in a process group of its own, so that a stop request ends the shell and
 // whatever it started.
-pid_t spawn_shell(const std::string& command, const sigset_t& caller_mask)
+pid_t spawn_shell(const std::string& command, const sigset_t& caller_mask, int output)
 {
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (output >= 0)
+        ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
@@ -45,8 +50,9 @@ pid_t spawn_shell(const std::string& command, const sigset_t& caller_mask)
     std::array<char*, 4> argv{shell.data(), option.data(), line.data(), nullptr};
     pid_t child = -1;
     const int error =
-        ::posix_spawn(&child, shell.c_str(), nullptr, &attributes, argv.data(), environ);
+        ::posix_spawn(&child, shell.c_str(), &actions, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? child : -1;
 }
 
@@ -74,7 +80,7 @@ int wait_for(pid_t child, const sigset_t& wake, int& stop)
 
 } // namespace
 
-int yvk_systemCmd(const std::string& command)
+int yvk_systemCmd(const std::string& command, int output)
 {
     // The signals are held back from the moment the child exists, so none can slip in between
     // looking at the child and waiting; those that wake the wait are taken here.
@@ -88,7 +94,7 @@ int yvk_systemCmd(const std::string& command)
     ::sigprocmask(SIG_BLOCK, &wake, &caller_mask);
 
     int stop = 0;
-    const pid_t child = spawn_shell(command, caller_mask);
+    const pid_t child = spawn_shell(command, caller_mask, output);
     const int status = child < 0 ? -1 : wait_for(child, wake, stop);
 
     // The request that ended the wait goes to the caller's handler as soon as the mask is back.
@@ -98,11 +104,25 @@ int yvk_systemCmd(const std::string& command)
     return status;
 }
 
+int list_into(files::Draft& listing, const std::string& command)
+{
+    return listing ? yvk_systemCmd(command + " 2>/dev/null", listing.fd()) : -1;
+}
+
 int list_whole(const std::string& command, const std::string& file)
 {
-    const std::string draft = files::draft_of(file);
-    const int status = yvk_systemCmd(command + " > " + shell_quote(draft) + " 2>/dev/null");
-    files::put_in_place(draft, file, status == 0);
+    files::Draft listing(file);
+    const int status = list_into(listing, command);
+    if (status == 0)
+        listing.put_in_place();
+    return status;
+}
+
+int write_listing(const std::string& command, const std::string& file)
+{
+    files::Draft listing(file);
+    const int status = list_into(listing, command);
+    listing.put_in_place();
     return status;
 }
 

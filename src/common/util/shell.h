@@ -1,18 +1,27 @@
 // Running the host's commands.
 #pragma once
 
+#include "common/util/files.h"
+
 #include <string>
 #include <string_view>
 
 // Runs a command line through the shell and returns its wait status, or -1 when none can be had.
 // Unlike system(), the caller's SIGTERM and SIGINT handling goes on while the command runs: a
 // stop request that the caller catches ends the command and the wait at once, and then returns -1.
-int yvk_systemCmd(const std::string& command);
+// With `output`, a descriptor of the caller's, the command's standard output goes there: the
+// command line then names no file in which another user could have planted something.
+int yvk_systemCmd(const std::string& command, int output = -1);
+
+// Runs a command line, its standard error discarded, with its output added to the draft.
+int list_into(files::Draft& listing, const std::string& command);
 
 // Runs a command line with its output going to `file`, which changes in one step and only when the
 // command succeeded: a reader sees the last whole listing, never a part of one. Returns the
 // command's wait status, as yvk_systemCmd.
 int list_whole(const std::string& command, const std::string& file);
+// The same, but the file also takes what a command that failed printed, as a redirection would.
+int write_listing(const std::string& command, const std::string& file);
 
 // A word taken from data, quoted so that the shell sees one word and nothing else in it.
 std::string shell_quote(std::string_view word);

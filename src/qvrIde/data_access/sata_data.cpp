@@ -35,11 +35,9 @@ std::vector<ListedDisk> list_disks(bool esxi60U0wa)
     if (!getSataHosts())
         return {};
     if (!esxi60U0wa) {
-        if (yvk_systemCmd(text::format("localcli storage core device list > %s 2>/dev/null",
-                                       sataDevFile)) != 0)
+        if (write_listing("localcli storage core device list", sataDevFile) != 0)
             return {};
-        if (yvk_systemCmd(text::format("localcli storage core path list > %s 2>/dev/null",
-                                       sataPathFile)) != 0)
+        if (write_listing("localcli storage core path list", sataPathFile) != 0)
             files::remove(sataPathFile);
     }
     return parse_ata_disks(files::read(sataDevFile).value_or(""));
@@ -47,9 +45,10 @@ std::vector<ListedDisk> list_disks(bool esxi60U0wa)
 
 int rated_max_temp(const std::string& identifier)
 {
-    yvk_systemCmd(text::format(
-        "localcli storage core device smart get -d %s | grep 'Rated Max Temp' > %s 2>/dev/null",
-        shell_quote(identifier).c_str(), sataSmartFile));
+    write_listing(
+        text::format("localcli storage core device smart get -d %s | grep 'Rated Max Temp'",
+                     shell_quote(identifier).c_str()),
+        sataSmartFile);
     return parse_rated_max_temp(files::read(sataSmartFile).value_or(""));
 }
 
@@ -92,7 +91,7 @@ void get_ide_data(bool esxi60U0wa)
     std::string records;
     for (const ListedDisk& listed : disks)
         records += format_disk_record(examine(listed, paths));
-    if (!files::write(data_file::sata_disks, records))
+    if (!files::replace(data_file::sata_disks, records))
         return;
     cleanup_files();
     data_set::ide.publish();

@@ -64,7 +64,8 @@ TEST(Producers, TheEntityListingIsPrivateAndHasATestHook)
 
 TEST(Producers, AMarkerThatCannotBeCreatedIsToldInItsProducersLog)
 {
-    host::run("mkdir /tmp/yvkfc.done /tmp/yvksas.done");
+    // Folders with something in them, which stay in the markers' way.
+    host::run("mkdir -p /tmp/yvkfc.done/kept /tmp/yvksas.done/kept");
     testing::internal::CaptureStderr();
     get_fc_data();
     get_sas_data();

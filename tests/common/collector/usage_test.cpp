@@ -84,12 +84,20 @@ TEST(UsageSampler, WritesTheSampleUnlessDisabledAndTheMemoryFileOnceUnlocked)
 
     host::run("rm /tmp/yvk*; touch /tmp/yvk-bbUsageDis /tmp/qvrhomem");
     const host::FastClock clock;
-    host::spawn("sh -c 'sleep 20; rm /tmp/qvrhomem'");
+    host::spawn("sh -c 'sleep 3; rm /tmp/qvrhomem'");
     get_usage();
-    EXPECT_GE(clock.elapsed(), 20s);
+    EXPECT_GE(clock.elapsed(), 3s);
     EXPECT_EQ(files::list("/tmp"),
               (std::vector<std::string>{"yvk-bbUsageDis", "yvk-mem.txt", "yvkbb.done"}));
     EXPECT_EQ(host::read("/tmp/yvk-mem.txt"), "65536 40000 9000 56200\r\n");
+
+    // A lock that its reader left behind when it died holds the sampler up for a few seconds.
+    host::run("rm /tmp/yvk-mem.txt /tmp/yvkbb.done; touch /tmp/qvrhomem");
+    const auto start = clock.elapsed();
+    get_usage();
+    EXPECT_LT(clock.elapsed() - start, 10s);
+    EXPECT_EQ(files::list("/tmp"),
+              (std::vector<std::string>{"yvk-bbUsageDis", "yvk-mem.txt", "yvkbb.done"}));
 }
 
 TEST(UsageSampler, ARunOfEsxtopThatFailedIsNoSample)

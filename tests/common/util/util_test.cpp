@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using testing::ContainsRegex;
 using testing::ElementsAre;
 
@@ -85,16 +87,95 @@ TEST(Files, OnlyARegularFileOfRootsSteersAProgram)
         EXPECT_EQ(files::owned_by_root(test.path), test.counts) << test.path;
 }
 
-TEST(Files, ALogDoesNotFollowALinkPlantedInItsPlace)
+// What another user can plant at a name in /tmp, with what it points at outside /tmp.
+struct Planted {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+};
+
+const std::vector<Planted>& plantings()
+{
+    static const std::vector<Planted> all = {
+        {"a link to a file of root's",
+         [](const std::string& at) { ::symlink("/etc/victim", at.c_str()); }},
+        {"a dangling link", [](const std::string& at) { ::symlink("/etc/created", at.c_str()); }},
+        {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
+        {"an empty folder", [](const std::string& at) { ::mkdir(at.c_str(), 0777); }},
+    };
+    return all;
+}
+
+void expect_nothing_outside_changed(const char* planted)
+{
+    EXPECT_EQ(host::read("/etc/victim"), "kept\n") << planted;
+    EXPECT_FALSE(files::exists("/etc/created")) << planted;
+}
+
+std::string mode_of(const std::string& path)
+{
+    return host::run("stat -c %F,%a " + path).out;
+}
+
+TEST(Files, AMarkerTakesThePlaceOfWhatWasPlantedAtItsName)
 {
     host::write("/etc/victim", "kept\n");
-    ::symlink("/etc/victim", "/tmp/planted.debug");
-    EXPECT_FALSE(files::append_log("/tmp/planted.debug", "line\n"));
-    EXPECT_EQ(host::read("/etc/victim"), "kept\n");
+    for (const Planted& planted : plantings()) {
+        planted.plant("/tmp/marker.done");
+        EXPECT_FALSE(files::owned_by_root("/tmp/marker.done")) << planted.what;
+        EXPECT_TRUE(files::touch("/tmp/marker.done")) << planted.what;
+        expect_nothing_outside_changed(planted.what);
+        EXPECT_EQ(mode_of("/tmp/marker.done"), "regular empty file,644\n") << planted.what;
+        files::remove("/tmp/marker.done");
+    }
+
+    // One of root's is left as it is: markers are never written to.
+    host::write("/tmp/kept.done", "as it was");
+    EXPECT_TRUE(files::touch("/tmp/kept.done"));
+    EXPECT_EQ(host::read("/tmp/kept.done"), "as it was");
+}
+
+TEST(Files, ALogIsWrittenOnlyToARegularFileOfRoots)
+{
+    host::write("/etc/victim", "kept\n");
+    for (const Planted& planted : plantings()) {
+        planted.plant("/tmp/planted.debug");
+        EXPECT_FALSE(files::append_log("/tmp/planted.debug", "line\n")) << planted.what;
+        expect_nothing_outside_changed(planted.what);
+        host::run("rm -rf /tmp/planted.debug");
+    }
+
+    // A FIFO that someone reads is open at once, and is still no log.
+    ::mkfifo("/tmp/read.debug", 0666);
+    const pid_t reader = host::spawn("cat /tmp/read.debug");
+    host::run("sleep 0.2");
+    EXPECT_FALSE(files::append_log("/tmp/read.debug", "line\n"));
+    host::stop(reader, SIGKILL);
 
     EXPECT_TRUE(files::append_log("/tmp/real.debug", "one\n"));
     EXPECT_TRUE(files::append_log("/tmp/real.debug", "two\n"));
     EXPECT_EQ(host::read("/tmp/real.debug"), "one\ntwo\n");
+}
+
+TEST(Files, ALockIsHeldOnlyByARegularFileOfRootsAndOnlyForAWhile)
+{
+    const host::FastClock clock;
+    catch_stop_signals();
+    EXPECT_TRUE(files::wait_unlocked("/tmp/lock", 5s));
+    for (const Planted& planted : plantings()) {
+        planted.plant("/tmp/lock");
+        const auto start = clock.elapsed();
+        EXPECT_TRUE(files::wait_unlocked("/tmp/lock", 5s)) << planted.what;
+        EXPECT_EQ(clock.elapsed() - start, 0s) << planted.what;
+        host::run("rm -rf /tmp/lock");
+    }
+
+    // Left behind by a holder that died: waited for, then taken for stale.
+    host::write("/tmp/lock", "");
+    const auto start = clock.elapsed();
+    EXPECT_TRUE(files::wait_unlocked("/tmp/lock", 5s));
+    EXPECT_GE(clock.elapsed() - start, 5s);
+    EXPECT_LT(clock.elapsed() - start, 8s);
+    EXPECT_FALSE(files::exists("/tmp/lock"));
 }
 
 TEST(Socket, AListenerTakesTheStalePathOrNamesTheCallThatFailed)
@@ -155,14 +236,50 @@ TEST(Files, AReplacedFileIsOldOrNewAndWholeForAReader)
     EXPECT_STREQ(seen, "old and whole");
     EXPECT_EQ(files::read(path), "new");
 
-    // A draft that cannot be written leaves the file as it was, and nothing beside it.
-    host::write(files::draft_of(path) + "/in-the-way", "");
-    EXPECT_FALSE(files::replace(path, "newer"));
-    EXPECT_EQ(files::read(path), "new");
-    host::remove(files::draft_of(path));
-    EXPECT_THAT(files::list("/tmp"), testing::Contains("replaced.txt").Times(1));
+    // The draft's name was nobody's to guess, and it leaves nothing beside the file.
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("replaced.txt"));
+    EXPECT_EQ(mode_of(path), "regular file,644\n");
     EXPECT_TRUE(files::replace("/tmp/private.txt", "secret", 0600));
-    EXPECT_EQ(host::run("stat -c %a /tmp/private.txt").out, "600\n");
+    EXPECT_EQ(mode_of("/tmp/private.txt"), "regular file,600\n");
+}
+
+TEST(Files, AFileTakesThePlaceOfWhatWasPlantedAtItsName)
+{
+    host::write("/etc/victim", "kept\n");
+    for (const Planted& planted : plantings()) {
+        planted.plant("/tmp/data.txt");
+        EXPECT_TRUE(files::replace("/tmp/data.txt", "data\n")) << planted.what;
+        expect_nothing_outside_changed(planted.what);
+        EXPECT_EQ(host::read("/tmp/data.txt"), "data\n") << planted.what;
+        EXPECT_EQ(mode_of("/tmp/data.txt"), "regular file,644\n") << planted.what;
+        files::remove("/tmp/data.txt");
+    }
+}
+
+TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
+{
+    host::write("/etc/victim", "kept\n");
+    ::symlink("/etc/victim", "/tmp/listing.txt");
+    EXPECT_EQ(list_whole("echo one; echo two", "/tmp/listing.txt"), 0);
+    EXPECT_EQ(host::read("/tmp/listing.txt"), "one\ntwo\n");
+    expect_nothing_outside_changed("a link");
+
+    // A command that fails leaves the last whole listing, unless what it printed is wanted.
+    EXPECT_EQ(list_whole("echo part; exit 1", "/tmp/listing.txt"), 1 << 8);
+    EXPECT_EQ(host::read("/tmp/listing.txt"), "one\ntwo\n");
+    EXPECT_EQ(write_listing("echo part; exit 1", "/tmp/listing.txt"), 1 << 8);
+    EXPECT_EQ(host::read("/tmp/listing.txt"), "part\n");
+
+    // Several commands make one listing, which appears only when it is put in place.
+    {
+        files::Draft listing("/tmp/listing.txt");
+        EXPECT_EQ(list_into(listing, "echo first; echo error >&2"), 0);
+        EXPECT_EQ(list_into(listing, "echo second"), 0);
+        EXPECT_EQ(host::read("/tmp/listing.txt"), "part\n");
+        EXPECT_TRUE(listing.put_in_place());
+    }
+    EXPECT_EQ(host::read("/tmp/listing.txt"), "first\nsecond\n");
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt"));
 }
 
 } // namespace
