@@ -73,7 +73,7 @@ std::optional<link_status_t> read_link(Adapter& adapter)
     // A native driver that has gone counts as a link down, once the link has been up: before, it is
     // only one that we do not know.
     return failed && adapter.native && adapter.link.has_been_up() ? link_status_t::link_down
-                                                                   : reading;
+                                                                  : reading;
 }
 
 // Returns whether the link came up or went down. Its first reading is no news, nor is the first

@@ -149,10 +149,9 @@ void UpdatePhyDrvList(SASHBA& hba, const std::set<int>& present)
     std::erase_if(hba.drives, [&](const PHYDRV& drive) {
         if (present.contains(drive.Index))
             return false;
-        const bool forgotten =
-            !drive.read ||
-            (drive.MemberLogDrv == Membership::non_member &&
-             drive.Status == missing_status(drive.Status) && drive.Status == drive.OldStatus);
+        const bool forgotten = !drive.read || (drive.MemberLogDrv == Membership::non_member &&
+                                               drive.Status == missing_status(drive.Status) &&
+                                               drive.Status == drive.OldStatus);
         if (forgotten)
             hba.left[{drive.enclDeviceId, drive.slotNumber}] = drive.Index;
         return forgotten;
