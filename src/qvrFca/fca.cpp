@@ -135,13 +135,16 @@ std::string world_wide_port_name(const Row& row)
     return world_wide_name(row.record.port.portWWNstr);
 }
 
+// Both empty while the adapter has not told where it is.
 std::string hardware_location(const FcHba& hba)
 {
-    return text::format("Slot %d", hba.slotnum);
+    return hba.tesmoPass ? text::format("Slot %d", hba.slotnum) : "";
 }
 
 std::string pci_location(const FcHba& hba)
 {
+    if (!hba.tesmoPass)
+        return "";
     return text::format("%04x:%02x:%02x.%1x", hba.domainID, hba.busID, hba.device(),
                         hba.function());
 }

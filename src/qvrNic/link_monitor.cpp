@@ -70,16 +70,20 @@ std::optional<link_status_t> read_link(Adapter& adapter)
     const bool failed_before = std::exchange(adapter.link_query_failed, failed);
     if (failed && !failed_before)
         return std::nullopt;
-    return failed && adapter.native ? link_status_t::link_down : reading;
+    // A native driver that has gone counts as a link down, once the link has been up: before, it is
+    // only one that we do not know.
+    return failed && adapter.native && adapter.link.has_been_up() ? link_status_t::link_down
+                                                                  : reading;
 }
 
-// Returns whether the link came up or went down. Its first reading is no news.
+// Returns whether the link came up or went down. Its first reading is no news, nor is the first
+// that follows readings that all failed.
 bool follow_link(Adapter& adapter)
 {
     const Link before = adapter.link;
     if (const auto reading = read_link(adapter))
         adapter.link.record(*reading);
-    if (!before.has_reading() || adapter.link.is_up() == before.is_up())
+    if (!before.has_been_read() || adapter.link.is_up() == before.is_up())
         return false;
     adapter.ulLastChanged = _get_kern_uptime();
     return true;

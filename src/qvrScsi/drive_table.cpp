@@ -13,7 +13,7 @@ namespace {
 constexpr int drive_status_change = 5022;
 
 struct qvrSasPhyDrvTable_entry : PHYDRV, DriveReadings {
-    // As it was when the row was made.
+    // As it was when the row was made, or when the controller first told its place.
     HbaInfo hba;
 };
 using Row = qvrSasPhyDrvTable_entry;
@@ -34,10 +34,10 @@ void load_Disk_Data(Row& row, PHYDRV& drive)
 bool update(mib::Rows<Row>& rows, const mib::Oid& index, const HbaInfo& hba, PHYDRV& drive)
 {
     const auto [row, is_new] = rows.try_emplace(index);
-    if (is_new) {
-        row->second.hba = hba;
+    if (is_new)
         drive.OldStatus = drive.present_at_start ? DriveStatus::ok : DriveStatus::other;
-    }
+    if (is_new || !row->second.hba.located)
+        row->second.hba = hba;
     load_Disk_Data(row->second, drive);
     return std::exchange(drive.OldStatus, drive.Status) != drive.Status;
 }

@@ -18,7 +18,7 @@ void netsnmp_arch_sashba_container_load(mib::Rows<Row>& rows)
 {
     // A controller that has not answered yet would be served with made-up values.
     for (const SASHBA& hba : getSasData())
-        if (hba.info.read())
+        if (hba.info.described)
             rows[mib::index(qvrSasHbaIndex(hba.info))] = hba.info;
 }
 
@@ -32,8 +32,11 @@ std::string qvrSasHbaBiosVersion(const Row& row)
     return text::cut(row.BiosVersion, bios_width);
 }
 
+// Empty while the controller has not told where it is.
 std::string qvrSasHbaPciLocation(const Row& row)
 {
+    if (!row.located)
+        return "";
     return pci::location(row.address.bus, row.address.device, row.address.function);
 }
 

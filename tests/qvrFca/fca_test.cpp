@@ -96,6 +96,9 @@ TEST(FibreChannel, FailingQueriesLeaveTheRowsAsTheyWere)
     EXPECT_EQ(host::start(), "coldStart");
     EXPECT_EQ(snmp::get(condition), "int 4");
     EXPECT_THAT(column(2), ElementsAre("int 4", "int 4", "int 0"));
+    // A place that no answer gave is empty, not made of zeros.
+    EXPECT_THAT(column(11), ElementsAre("'Slot 4'", "'Slot 4'", "''"));
+    EXPECT_THAT(column(15), ElementsAre("'0000:86:00.0'", "'0000:86:00.0'", "''"));
 
     // The location is asked for until it is known.
     host::set("fc/board1", "fail_pci_ids", 0);
@@ -104,6 +107,7 @@ TEST(FibreChannel, FailingQueriesLeaveTheRowsAsTheyWere)
         host::set("fc/board0", fault, -1);
         EXPECT_EQ(mp::events_after(next_check).names(), "");
         EXPECT_THAT(column(2), ElementsAre("int 4", "int 4", "int 5"));
+        EXPECT_EQ(snmp::get(ports + ".15.3"), "'0000:af:00.0'");
         EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 3"));
         host::set("fc/board0", fault, 0);
     }
@@ -185,7 +189,9 @@ TEST(FibreChannel, ServesTheAdaptersOfTwoLibraries)
                 host::read("/opt/torlu64/hba.conf") + "other libotherhba.so\n");
     host::start();
     EXPECT_THAT(column(4), ElementsAre("int 2", "int 2", "int 2", "int 2"));
-    EXPECT_EQ(snmp::get(ports + ".15.4"), "'0000:00:00.0'");
+    // The other vendor's library cannot tell where its adapter is.
+    EXPECT_EQ(snmp::get(ports + ".15.4"), "''");
+    EXPECT_EQ(snmp::get(ports + ".11.4"), "''");
 }
 
 TEST(FibreChannel, HasOnlyTheScalarsWithoutAConfiguration)

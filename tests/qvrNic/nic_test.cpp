@@ -337,6 +337,27 @@ TEST(Nic, AdaptersWhoseDriversFailAtTheStartKeepTheirRows)
     EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012");
 }
 
+// A link that has only failed to be read has not changed when it is read at last, however many
+// failures came first, and whichever kind of driver it has.
+TEST(Nic, ALinkReadAtLastAfterFailuresAtTheStartIsNoNews)
+{
+    host::set("nic/vmnic0", "failing_calls", 3);
+    host::set("nic/vmnic2", "failing_calls", 5);
+    host::set("nic/vmnic3", "failing_calls", 7);
+    host::set("nic/vmnic4", "failing_calls", -1);
+    host::start();
+    EXPECT_EQ(mp::events_after(2 * two_checks).names(), "");
+    host::set("nic/vmnic4", "failing_calls", 0);
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
+    EXPECT_EQ(column(interfaces, 7), "int 1, int 1, int 1, int 2, int 1");
+    EXPECT_EQ(column(interfaces, 8), "int 1, int 1, int 1, int 2, int 1");
+    expect_module_condition(2);
+
+    host::set("nic/vmnic0", "link", "down");
+    host::set("nic/vmnic3", "link", "up");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012, 18011");
+}
+
 TEST(Nic, ANicListThatFailsAtTheStartIsReadAgain)
 {
     const std::string file = host::listing("localcli network nic list");

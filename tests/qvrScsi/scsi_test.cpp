@@ -295,22 +295,96 @@ TEST(Sas, AnnouncesAMemberThatIsPulledAndPutBack)
     EXPECT_EQ(status(), "{1, 2, 1, 43} 2");
 }
 
-TEST(Sas, GivesANewIndexToADriveThatItHasForgotten)
+// A fresh start on the same hardware shows one row for each drive, under the index of its place.
+TEST(Sas, GivesADriveThatComesBackItsOldRow)
 {
     host::start();
+    for (int round = 0; round < 2; ++round) {
+        host::set("disks/bay6", "present", 0);
+        EXPECT_EQ(announced(), "change QVRSCSI, 6: 6/16");
+        EXPECT_EQ(status(), "{1, 2, 1, 43} 2");
+        host::set("disks/bay6", "present", 1);
+        EXPECT_EQ(announced(), "change QVRSCSI, 6: 2/8");
+    }
+    EXPECT_THAT(snmp::below(drives + ".5"), ContainerEq(snmp::Varbinds{{"1.1", "int 2"},
+                                                                       {"1.2", "int 2"},
+                                                                       {"1.3", "int 2"},
+                                                                       {"1.4", "int 2"},
+                                                                       {"1.5", "int 2"},
+                                                                       {"1.6", "int 2"}}));
+    EXPECT_EQ(snmp::get(drives + ".13.1.6"), "'/vmfs/devices/disks/naa.5a7a080000000600'");
+
+    // Another drive in a place that was empty at the start takes an index of its own, and the
+    // record of a missing member does not keep it from being named.
+    host::set("disks/bay1", "present", 0);
+    host::set("disks/bay7", "present", 1);
+    EXPECT_EQ(announced(), "change QVRSCSI, 1: 6/16, 7: 2/8");
+    EXPECT_EQ(snmp::get(drives + ".3.1.7"), "'Port 1I Box 1 Bay 7'");
+    host::set("disks/bay1", "present", 1);
+    EXPECT_EQ(announced(), "change QVRSCSI, 1: 2/8");
+    EXPECT_EQ(snmp::walk(drives + ".1").size(), 7);
+}
+
+// A drive that its controller does not answer for is offline. What no answer gave stays as it was:
+// the place and size of one that was never read are empty, not the zeros of an empty reply.
+TEST(Sas, TellsOfADriveThatGoesUnansweredOnlyWhatItWasTold)
+{
+    host::set("disks/bay6", "busy", -1);
+    host::start();
+    const mp::Events events = mp::events_after(8min);
+    ASSERT_EQ(events.names(), "change QVRSCSI, 5022");
+    const snmp::Varbinds unread = events.varbinds(5022);
+    EXPECT_EQ(unread.at(3).value, "''");
+    EXPECT_EQ(unread.at(6).value, "int 4");
+    EXPECT_EQ(unread.at(8).value, "''");
+    EXPECT_EQ(unread.at(11).value, "'5a7a080000000601'");
+    EXPECT_THAT(snmp::row(drives, "1.6"),
+                IsSupersetOf(snmp::Row{{3, "''"}, {4, "''"}, {8, "int 0"}, {14, "int 1"}}));
+    host::set("disks/bay6", "busy", 0);
+    EXPECT_EQ(announced(), "change QVRSCSI, 6: 2/8");
+    EXPECT_EQ(snmp::get(drives + ".8.1.6"), "int 4000000");
+
+    host::set("disks/bay6", "busy", -1);
+    EXPECT_EQ(announced(), "change QVRSCSI, 6: 4/16");
+    EXPECT_THAT(snmp::row(drives, "1.6"), IsSupersetOf(snmp::Row{{3, "'Port 1I Box 1 Bay 6'"},
+                                                                 {4, "'HS4000N'"},
+                                                                 {5, "int 4"},
+                                                                 {8, "int 4000000"},
+                                                                 {10, "'ZS70006'"}}));
     host::set("disks/bay6", "present", 0);
-    EXPECT_EQ(announced(), "change QVRSCSI, 6: 6/16");
+    EXPECT_EQ(announced(), "change QVRSCSI, 6: 8/16");
+}
+
+// The PCI query gives only where the controller sits: while it fails, the rest is served, and a
+// change of a drive is announced.
+TEST(Sas, ServesAndAnnouncesWhileThePciQueryFails)
+{
+    host::set(controller, "busy_pci", -1);
+    EXPECT_EQ(host::start(), "coldStart");
+    EXPECT_THAT(snmp::row(controllers, "1"), ContainerEq(snmp::Row{{1, "int 1"},
+                                                                   {2, "''"},
+                                                                   {3, "int 14"},
+                                                                   {4, "int 2"},
+                                                                   {5, "int 2"},
+                                                                   {6, "int 2"},
+                                                                   {7, "'DR3X55012'"},
+                                                                   {8, "'24.21.0-0067'"},
+                                                                   {9, "'6.36.00.2'"},
+                                                                   {10, "''"}}));
+    EXPECT_EQ(snmp::walk(drives + ".1").size(), 6);
     EXPECT_EQ(status(), "{1, 2, 1, 43} 2");
 
-    // The record of a missing member does not keep a later drive from being named.
-    host::set("disks/bay1", "present", 0);
-    host::set("disks/bay6", "present", 1);
-    EXPECT_EQ(announced(), "change QVRSCSI, 1: 6/16, 7: 2/8");
-    EXPECT_EQ(snmp::get(drives + ".5.1.6"), "int 6");
-    EXPECT_EQ(snmp::get(drives + ".13.1.7"), "'/vmfs/devices/disks/naa.5a7a080000000600'");
+    host::set("disks/bay2", "present", 0);
+    mp::Events events = mp::events_after(4min);
+    ASSERT_EQ(events.names(), "change QVRSCSI, 5022");
+    EXPECT_EQ(events.varbinds(5022).at(2), (snmp::Varbind{controllers + ".2.1", "''"}));
 
-    host::set("disks/bay7", "present", 1);
-    EXPECT_EQ(announced(), "change QVRSCSI, 8: 2/8");
+    host::set(controller, "busy_pci", 0);
+    host::set("disks/bay2", "present", 1);
+    events = mp::events_after(4min);
+    ASSERT_EQ(events.names(), "change QVRSCSI, 5022");
+    EXPECT_EQ(events.varbinds(5022).at(2), (snmp::Varbind{controllers + ".2.1", "'Slot 3'"}));
+    EXPECT_EQ(snmp::get(controllers + ".10.1"), "'0000:5c:00.0'");
 }
 
 TEST(Sas, AnnouncesWearThatItHasReadAndNoOther)
@@ -379,8 +453,10 @@ TEST_P(SasFaultAtStart, IsNoReading)
     EXPECT_EQ(host::start(), "coldStart");
     EXPECT_THAT(snmp::walk(controllers + ".3"),
                 Each(snmp::Varbind{controllers + ".3.1", "int 14"}));
+    // Until the controller has told where it is, it is served without a place.
     EXPECT_THAT(snmp::walk(controllers + ".10"),
-                Each(snmp::Varbind{controllers + ".10.1", "'0000:5c:00.0'"}));
+                Each(testing::AnyOf(snmp::Varbind{controllers + ".10.1", "'0000:5c:00.0'"},
+                                    snmp::Varbind{controllers + ".10.1", "''"})));
     for (const snmp::Varbind& drive : snmp::walk(drives + ".5"))
         EXPECT_EQ(drive.value, "int 2") << drive.oid;
 

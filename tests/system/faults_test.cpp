@@ -157,6 +157,19 @@ const Fault faults[] = {
      },
      [] { run(restore_listings); }},
     {"TmpFull", [] { host::run("cat /dev/zero >/tmp/filler"); }, [] { run("rm /tmp/filler"); }},
+    {"SasPciQueryFails", [] { host::set("disks/controller", "busy_pci", -1); },
+     [] { host::set("disks/controller", "busy_pci", 0); }},
+    {"SasDriveUnanswered", [] { host::set("disks/bay6", "busy", -1); },
+     [] { host::set("disks/bay6", "busy", 0); }},
+    // One that keeps failing loses its link, and so its last change, for good.
+    {"NicDriversFailAFewCalls",
+     [] {
+         host::set("nic/vmnic0", "failing_calls", 1);
+         host::set("nic/vmnic2", "failing_calls", 3);
+     },
+     [] {}},
+    {"FcBoardUnreadable", [] { host::set("fc/board0", "fail_open", -1); },
+     [] { host::set("fc/board0", "fail_open", 0); }},
 };
 
 class Faults : public testing::TestWithParam<Fault> {};
@@ -293,6 +306,21 @@ const StartFault start_faults[] = {
      [] { host::set("fc/board1", "fail_open", 2); },
      {},
      {[] { host::set("fc/board1", "port0_state", 6); }, {"16028", "change QVRFCA"}}},
+    {"FcPortFailsThrice",
+     [] { host::set("fc/board0", "fail_port", 3); },
+     {},
+     {[] { host::set("fc/board0", "port1_state", 6); }, {"16028", "change QVRFCA"}}},
+    // Cleared once yvkd has started: what the fields here can tell of a fault that lasts.
+    {"FcLocationUnknownThroughTheStart",
+     [] { host::set("fc/board0", "fail_pci_ids", -1); },
+     [] { host::set("fc/board0", "fail_pci_ids", 0); },
+     {[] { host::set("fc/board0", "port1_state", 6); }, {"16028", "change QVRFCA"}}},
+    {"SasPciQueryFailsThrice",
+     [] { host::set("disks/controller", "busy_pci", 3); },
+     {},
+     pulled_drive},
+    {"SasPciQueryFailsThroughTheStart", [] { host::set("disks/controller", "busy_pci", -1); },
+     [] { host::set("disks/controller", "busy_pci", 0); }, pulled_drive},
     {"SasDriveListFails",
      [] { host::set("disks/controller", "busy_drive_list", 1); },
      {},
@@ -326,6 +354,15 @@ const StartFault start_faults[] = {
      },
      {},
      pulled_drive},
+    {"NicDriversFailTheirFirstCalls",
+     [] {
+         host::set("nic/vmnic0", "failing_calls", 3);
+         host::set("nic/vmnic2", "failing_calls", 5);
+     },
+     {},
+     pulled_cable},
+    {"NicDriverFailsThroughTheStart", [] { host::set("nic/vmnic0", "failing_calls", -1); },
+     [] { host::set("nic/vmnic0", "failing_calls", 0); }, pulled_cable},
     {"RoutesUnlisted",
      [] { host::fail_listing("localcli network ip route ipv4 list", 1); },
      {},

@@ -134,7 +134,9 @@ void refresh(Adapter& adapter)
     getFcHbaData(hba, *attributes);
     if (!hba.tesmoPass)
         getFcHbaPciSlotNum(hba, adapter.adapterNumber);
-    if (const auto package = getFwVersionfromBios(hba.busID, hba.device()))
+    // Without its location, bus 0 is not the adapter's.
+    if (const auto package =
+            hba.tesmoPass ? getFwVersionfromBios(hba.busID, hba.device()) : std::nullopt)
         hba.firmwareVersion = text::cut(*package, text_width);
 
     for (HBA_UINT32 n = 0; n < adapter.ports.size() && n < attributes->NumberOfPorts; ++n)

@@ -26,8 +26,7 @@ void Link::record(link_status_t reading)
         has_been_up_ = true;
         break;
     case link_status_t::link_down:
-        if (has_been_up_ || !has_reading())
-            status_ = OperStatus::down;
+        status_ = OperStatus::down;
         break;
     case link_status_t::link_unknown:
         // A failure is not forgotten because the driver falls silent.

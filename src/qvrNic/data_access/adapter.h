@@ -33,6 +33,9 @@ public:
     void record(link_status_t reading);
 
     bool has_reading() const { return status_ != OperStatus::none; }
+    // Whether a driver has ever answered: a link that has only failed to be read has no state that
+    // a change could be judged from.
+    bool has_been_read() const { return has_been_up_ || status_ == OperStatus::down; }
     bool is_up() const { return status_ == OperStatus::up; }
     bool has_been_up() const { return has_been_up_; }
     OperStatus status() const { return status_; }

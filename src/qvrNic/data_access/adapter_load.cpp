@@ -128,7 +128,7 @@ bool load_adapter(Adapter& adapter, std::span<const Adapter> earlier, const Port
     adapter.AdapterMapSpeedMbps = info->link_speed;
     adapter.AdapterDuplexState = info->full_duplex ? Duplex::full : Duplex::half;
     adapter.AdapterConfiguredSpeedDuplex = configured_speed_duplex(*info);
-    if (!adapter.link.has_reading())
+    if (!adapter.link.has_been_read())
         adapter.link.record(info->link_status);
     load_counters(adapter, *info);
     return true;

@@ -78,33 +78,51 @@ const MR_PD_ADDRESS* FindPdinList(const Addresses& addresses, std::uint16_t encl
     return nullptr;
 }
 
-PHYDRV& find_or_add_drive(SASHBA& hba, const MR_PD_ADDRESS& address)
+// A drive keeps its record while it stays in its place, be it under another device ID. One that
+// comes back to the place that it left takes its old index, and so its old row, as it would at a
+// fresh start: the table holds one row for each drive.
+PHYDRV& find_or_add_drive(SASHBA& hba, const MR_PD_ADDRESS& address, const std::set<int>& present)
 {
     for (PHYDRV& drive : hba.drives)
         if (drive.enclDeviceId == address.enclDeviceId && drive.deviceId == address.deviceId)
             return drive;
+    const DrivePlace place{address.enclDeviceId, address.slotNumber};
+    for (PHYDRV& drive : hba.drives) {
+        if (DrivePlace{drive.enclDeviceId, drive.slotNumber} == place &&
+            !present.contains(drive.Index)) {
+            drive.deviceId = address.deviceId;
+            return drive;
+        }
+    }
 
     // It takes its index now, so that a drive whose first query fails keeps its place.
-    PHYDRV& drive = hba.drives.emplace_back();
-    drive.Index = ++hba.NextIndex;
+    const auto left = hba.left.extract(place);
+    const int index = left ? left.mapped() : ++hba.NextIndex;
+    const auto after = std::ranges::upper_bound(hba.drives, index, {}, &PHYDRV::Index);
+    PHYDRV& drive = *hba.drives.emplace(after);
+    drive.Index = index;
     drive.enclDeviceId = address.enclDeviceId;
     drive.deviceId = address.deviceId;
+    drive.slotNumber = address.slotNumber;
     drive.present_at_start = !hba.drives_listed;
     return drive;
 }
 
+// The address list gives a drive's place and SAS address; the rest is the drive's own answer.
 void refresh_drive(int ctrl, PHYDRV& drive, const STORBOX& box, const MR_PD_ADDRESS& address)
 {
-    const auto answer = GetPDInfo(ctrl, drive.deviceId);
-    if (is_first_failure(!answer, drive.went_unanswered))
-        return;
-
-    const auto info = answer.value_or(MR_PD_INFO{});
-    drive.drvLocationStr =
-        text::format("%s Box %d Bay %d", box.portName.c_str(), info.boxNumber, address.slotNumber);
+    drive.slotNumber = address.slotNumber;
     drive.sasAddress = FormatSASAddr(address.sasAddr[0]);
-    UpdatePhyDrvData(drive, info, GetLDOfPD(ctrl, drive.deviceId) > 0);
+    const auto info = GetPDInfo(ctrl, drive.deviceId);
+    if (is_first_failure(!info, drive.went_unanswered))
+        return;
     drive.read = true;
+    if (!info)
+        return set_unanswered(drive);
+
+    drive.drvLocationStr =
+        text::format("%s Box %d Bay %d", box.portName.c_str(), info->boxNumber, address.slotNumber);
+    UpdatePhyDrvData(drive, *info, GetLDOfPD(ctrl, drive.deviceId) > 0);
 }
 
 // Gives the indexes of the drives that are present.
@@ -114,7 +132,7 @@ std::set<int> GetDisksInfo(SASHBA& hba, const Addresses& addresses)
     for (const STORBOX& box : hba.boxes) {
         for (const std::uint16_t id : box.drive_ids()) {
             if (const MR_PD_ADDRESS* address = FindPdinList(addresses, box.deviceId, id)) {
-                PHYDRV& drive = find_or_add_drive(hba, *address);
+                PHYDRV& drive = find_or_add_drive(hba, *address, present);
                 refresh_drive(hba.info.Index, drive, box, *address);
                 present.insert(drive.Index);
             }
@@ -125,17 +143,20 @@ std::set<int> GetDisksInfo(SASHBA& hba, const Addresses& addresses)
 
 // A missing drive that no logical drive counts on is forgotten, but not before it was announced: a
 // request for the controller table can put a second refresh ahead of the drive table's next load.
-// One that was never read had nothing to announce.
-void UpdatePhyDrvList(std::vector<PHYDRV>& drives, const std::set<int>& present)
+// One that was never read had nothing to announce. Its index waits for it at its place.
+void UpdatePhyDrvList(SASHBA& hba, const std::set<int>& present)
 {
-    std::erase_if(drives, [&](const PHYDRV& drive) {
+    std::erase_if(hba.drives, [&](const PHYDRV& drive) {
         if (present.contains(drive.Index))
             return false;
-        return !drive.read ||
-               (drive.MemberLogDrv == Membership::non_member &&
-                drive.Status == missing_status(drive.Status) && drive.Status == drive.OldStatus);
+        const bool forgotten = !drive.read || (drive.MemberLogDrv == Membership::non_member &&
+                                               drive.Status == missing_status(drive.Status) &&
+                                               drive.Status == drive.OldStatus);
+        if (forgotten)
+            hba.left[{drive.enclDeviceId, drive.slotNumber}] = drive.Index;
+        return forgotten;
     });
-    for (PHYDRV& drive : drives)
+    for (PHYDRV& drive : hba.drives)
         if (!present.contains(drive.Index))
             drive.Status = missing_status(drive.Status);
 }
@@ -149,13 +170,14 @@ void UpdateSasData(SASHBA& hba)
         hba.boxes_listed = true;
     // Drives are placed by their controller and their enclosure, and the first list of them is
     // what was there at start: none of it is taken from queries that have not been answered yet.
-    if (!hba.info.read() || !hba.boxes_listed)
+    // Where the controller sits on the PCI bus has no bearing on them.
+    if (!hba.info.described || !hba.boxes_listed)
         return;
 
     const auto addresses = list_drives(hba.info.Index, driveCount);
     if (is_first_failure(!addresses, hba.went_unanswered) || (!addresses && !hba.drives_listed))
         return;
-    UpdatePhyDrvList(hba.drives, GetDisksInfo(hba, addresses.value_or(Addresses())));
+    UpdatePhyDrvList(hba, GetDisksInfo(hba, addresses.value_or(Addresses())));
     hba.drives_listed = true;
     hba.info.OverallCondition = overall_condition(hba.drives);
 }

@@ -5,6 +5,8 @@
 #include "qvrScsi/data_access/enclosure.h"
 #include "qvrScsi/data_access/listings.h"
 
+#include <map>
+
 struct HbaInfo {
     int Index = 0; // in the library's list
     HbaAddress address;
@@ -17,11 +19,10 @@ struct HbaInfo {
     std::string driverName;
     std::string driverVersion;
     Condition OverallCondition = Condition::ok;
-    // Its information and its PCI location have each been read once.
+    // Its information has been read once: until then there is no controller to serve. Its PCI
+    // location comes from a query of its own, and is unknown until that has been answered.
     bool described = false;
     bool located = false;
-
-    bool read() const { return described && located; }
 };
 
 struct SASHBA {
@@ -30,6 +31,8 @@ struct SASHBA {
     std::vector<STORBOX> boxes;
     std::vector<PHYDRV> drives; // by rising index
     int NextIndex = 0;          // the last drive index given out
+    // The indexes of the drives that have been forgotten, by the place that each has left.
+    std::map<DrivePlace, int> left;
     // The library could not list its drives at the last refresh.
     bool went_unanswered = false;
     // Its enclosures, and then its drives, have been listed once. The drives of that first list

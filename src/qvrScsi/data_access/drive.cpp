@@ -76,6 +76,11 @@ void UpdatePhyDrvData(PHYDRV& drive, const MR_PD_INFO& info, bool in_logical_dri
         drive.Status = drive.driveSize == 0 ? DriveStatus::failed : DriveStatus::ok;
 }
 
+void set_unanswered(PHYDRV& drive)
+{
+    drive.Status = DriveStatus::offline;
+}
+
 void apply_wear(PHYDRV& drive, WearStatus wear)
 {
     if (wear != WearStatus::other)

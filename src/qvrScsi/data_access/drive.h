@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum class DriveStatus : std::uint8_t {
     other = 1,
@@ -32,10 +33,15 @@ enum class Placement : std::uint8_t { other = 1, internal = 2, external = 3 };
 
 inline constexpr int drive_type_sata = 3;
 
+// An enclosure's device ID and a slot number.
+using DrivePlace = std::pair<std::uint16_t, int>;
+
 struct PHYDRV {
-    int Index = 0; // from 1 on each controller, and never given out again
+    // From 1 on each controller. It belongs to the drive's place: another place never gets it.
+    int Index = 0;
     std::uint16_t enclDeviceId = 0;
     std::uint16_t deviceId = 0;
+    int slotNumber = 0;
     std::string drvLocationStr;
     std::string sasAddress;
     std::string OsName;
@@ -66,6 +72,8 @@ struct PHYDRV {
 
 // Takes over what the library says about a drive that is present.
 void UpdatePhyDrvData(PHYDRV& drive, const MR_PD_INFO& info, bool in_logical_drive);
+// A drive that the library keeps failing to tell of is offline. What it told before stays.
+void set_unanswered(PHYDRV& drive);
 // A drive that is otherwise well is worn out from the reading that says so until one that does not.
 void apply_wear(PHYDRV& drive, WearStatus wear);
 
