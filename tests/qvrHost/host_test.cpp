@@ -240,10 +240,10 @@ TEST(HostTables, ALargeHostIsWalkedCompletely)
                     "<name>lpfc</name>\n<tag>driver</tag>\n");
     host::start();
 
-    // A pipe can be read only once: a second reading of the module listing would never end.
-    host::remove("/tmp/yvk-sysmod.txt");
-    ASSERT_EQ(host::run("mkfifo /tmp/yvk-sysmod.txt").status, 0);
-    host::spawn("sh -c 'echo lpfc > /tmp/yvk-sysmod.txt'");
+    // The load takes the module listing with it: were the table loaded again during the walk, no
+    // driver would count as loaded and the walk would end early.
+    host::write("/tmp/yvk-sysmod.txt", "lpfc\n");
+    host::write("/tmp/yvksysmd.done", "");
     EXPECT_EQ(snmp::bulk_walk(versions + ".4", 100).size(), 1000u);
     EXPECT_EQ(snmp::bulk_walk(hr_installed + ".2", 100).size(), 1000u);
     EXPECT_EQ(snmp::bulk_walk(hr_running + ".2", 100).size(), 5000u);

@@ -86,8 +86,15 @@ std::chrono::nanoseconds modified(const std::string& path)
 
 std::optional<std::string> read(const std::string& path)
 {
-    const Fd file = Fd::open(path, O_RDONLY);
-    if (!file)
+    // A FIFO that anyone planted at a name in /tmp would hold the reader in open() or read() for
+    // as long as its planter likes; it is no file to read.
+    const Fd file = Fd::open(path, O_RDONLY | O_NONBLOCK);
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || S_ISFIFO(status.st_mode) ||
+        S_ISSOCK(status.st_mode))
+        return std::nullopt;
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags == -1 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         return std::nullopt;
     return read_all(file.get());
 }

@@ -156,6 +156,21 @@ TEST(Files, ALogIsWrittenOnlyToARegularFileOfRoots)
     EXPECT_EQ(host::read("/tmp/real.debug"), "one\ntwo\n");
 }
 
+TEST(Files, AFifoPlantedAtADataFileIsNoFileAndHoldsTheReaderUpNever)
+{
+    // Without a writer its open would wait for one; with a writer that writes nothing, its read.
+    ::mkfifo("/tmp/listing.txt", 0666);
+    EXPECT_EQ(files::read("/tmp/listing.txt"), std::nullopt);
+    const pid_t writer = host::spawn("sleep 1000 > /tmp/listing.txt");
+    host::run("sleep 0.2");
+    EXPECT_EQ(files::read("/tmp/listing.txt"), std::nullopt);
+    host::stop(writer, SIGKILL);
+    host::run("rm -f /tmp/listing.txt");
+
+    host::write("/tmp/listing.txt", "a listing\n");
+    EXPECT_EQ(files::read("/tmp/listing.txt"), "a listing\n");
+}
+
 TEST(Files, ALockIsHeldOnlyByARegularFileOfRootsAndOnlyForAWhile)
 {
     const host::FastClock clock;
