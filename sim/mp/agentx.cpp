@@ -5,6 +5,7 @@
 #include "sim/mp/master.h"
 
 #include <array>
+#include <deque>
 
 namespace sim {
 namespace {
@@ -24,6 +25,12 @@ unsigned word_at(const Packet& pdu, std::size_t offset)
 {
     constexpr unsigned network_byte_order = 0x10;
     return pdu.u8(2) & network_byte_order ? __builtin_bswap32(pdu.u32(offset)) : pdu.u32(offset);
+}
+
+unsigned half_at(const Packet& pdu, std::size_t offset)
+{
+    constexpr unsigned network_byte_order = 0x10;
+    return pdu.u8(2) & network_byte_order ? __builtin_bswap16(pdu.u16(offset)) : pdu.u16(offset);
 }
 
 std::string take_oid(const Packet& pdu, std::size_t& offset)
@@ -64,6 +71,25 @@ void log(std::string sender, const Packet& pdu)
     append_line("/sim/mp/agentx", sender.append(" ").append(type).append(details(pdu)));
 }
 
+constexpr std::size_t packet_id_at = 12;
+constexpr std::size_t response_error_at = header_size + 4;
+
+// snmpd reads its connections in an order of its own, so Notifies that reach it on two at once can
+// come out as traps the other way round, each to be taken for the other. So one Notify at a time is
+// at the master, and what any link sends after it waits, in the order it came, for the answer.
+struct Held {
+    AgentxLink* link;
+    Packet pdu;
+    unsigned notification; // 0 but for a Notify
+};
+
+struct {
+    std::deque<Held> held;
+    AgentxLink* link = nullptr; // whose Notify is unanswered
+    unsigned packet_id = 0;
+    unsigned notification = 0;
+} gate;
+
 } // namespace
 
 Packet take_pdu(std::string& stream)
@@ -78,10 +104,30 @@ Packet take_pdu(std::string& stream)
 
 AgentxLink::~AgentxLink()
 {
+    // What the host sent before it left still reaches the master, ahead of the end of the
+    // connection, as it would have without the wait.
+    const bool connected = master_ && master_->is_open();
+    for (const Held& held : gate.held) {
+        if (held.link != this)
+            continue;
+        if (connected)
+            master_->send(held.pdu.bytes);
+        else if (held.notification)
+            forget_notification(held.notification);
+    }
+    std::erase_if(gate.held, [this](const Held& held) { return held.link == this; });
+    if (gate.link == this)
+        gate.link = nullptr;
     if (master_) {
         master_->on_close = nullptr;
         master_->close();
     }
+    release_held();
+}
+
+Connection* AgentxLink::awaited_master()
+{
+    return gate.link ? gate.link->master_.get() : nullptr;
 }
 
 bool AgentxLink::connect()
@@ -93,7 +139,15 @@ bool AgentxLink::connect()
         return false;
     master_stream_.clear();
     master_->on_data = [this](const std::string& bytes) { from_master(bytes); };
-    master_->on_close = on_master_lost;
+    // A Notify that it has not answered may yet come out as a trap, or be given up for lost.
+    master_->on_close = [this] {
+        if (gate.link == this)
+            gate.link = nullptr;
+        drop_held();
+        if (on_master_lost)
+            on_master_lost();
+        release_held();
+    };
     return true;
 }
 
@@ -102,11 +156,42 @@ void AgentxLink::from_host(const std::string& bytes)
     host_stream_ += bytes;
     for (Packet pdu; !(pdu = take_pdu(host_stream_)).bytes.empty();) {
         log("host", pdu);
-        if (!connect())
-            continue;
-        if (pdu.u8(1) == notify_pdu)
-            expect_notification();
-        master_->send(pdu.bytes);
+        const unsigned notification = pdu.u8(1) == notify_pdu ? expect_notification() : 0;
+        gate.held.push_back({this, std::move(pdu), notification});
+    }
+    release_held();
+}
+
+void AgentxLink::to_master(const Packet& pdu, unsigned notification)
+{
+    if (!connect()) {
+        if (notification)
+            forget_notification(notification);
+        return;
+    }
+    master_->send(pdu.bytes);
+    if (notification) {
+        gate.link = this;
+        gate.packet_id = word_at(pdu, packet_id_at);
+        gate.notification = notification;
+    }
+}
+
+// The master has gone; what waits for it is lost.
+void AgentxLink::drop_held()
+{
+    for (const Held& held : gate.held)
+        if (held.link == this && held.notification)
+            forget_notification(held.notification);
+    std::erase_if(gate.held, [this](const Held& held) { return held.link == this; });
+}
+
+void AgentxLink::release_held()
+{
+    while (!gate.link && !gate.held.empty()) {
+        const Held next = std::move(gate.held.front());
+        gate.held.pop_front();
+        next.link->to_master(next.pdu, next.notification);
     }
 }
 
@@ -115,8 +200,16 @@ void AgentxLink::from_master(const std::string& bytes)
     master_stream_ += bytes;
     for (Packet pdu; !(pdu = take_pdu(master_stream_)).bytes.empty();) {
         log("master", pdu);
+        if (gate.link == this && pdu.u8(1) == agentx_response &&
+            word_at(pdu, packet_id_at) == gate.packet_id) {
+            // The master sends the trap before this answer; a refused Notify sends none.
+            if (half_at(pdu, response_error_at) != 0)
+                forget_notification(gate.notification);
+            gate.link = nullptr;
+        }
         to_host(pdu);
     }
+    release_held();
 }
 
 } // namespace sim

@@ -23,11 +23,17 @@ public:
     // Reaches the master, unless it has already; false when it is away.
     bool connect();
 
+    // The master's connection on which the answer to a Notify is awaited; null when none is.
+    static Connection* awaited_master();
+
     std::function<void(const Packet& pdu)> to_host;
     std::function<void()> on_master_lost;
 
 private:
     void from_master(const std::string& bytes);
+    void to_master(const Packet& pdu, unsigned notification);
+    void drop_held();
+    static void release_held();
 
     std::shared_ptr<Connection> master_;
     std::string host_stream_;

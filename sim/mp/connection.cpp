@@ -93,10 +93,24 @@ void Connection::close()
 
 bool Connection::receive_within(int milliseconds)
 {
-    pollfd entry{.fd = fd_, .events = POLLIN, .revents = 0};
-    if (!is_open() || ::poll(&entry, 1, milliseconds) <= 0)
+    return receive_within(milliseconds, {this});
+}
+
+bool Connection::receive_within(int milliseconds, std::initializer_list<Connection*> candidates)
+{
+    std::vector<Connection*> open;
+    std::vector<pollfd> entries;
+    for (Connection* connection : candidates) {
+        if (connection && connection->is_open()) {
+            open.push_back(connection);
+            entries.push_back({.fd = connection->fd_, .events = POLLIN, .revents = 0});
+        }
+    }
+    if (entries.empty() || ::poll(entries.data(), entries.size(), milliseconds) <= 0)
         return false;
-    receive();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].revents && open[i]->is_open())
+            open[i]->receive();
     return true;
 }
 

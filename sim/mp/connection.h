@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
 
     // Waits for input and hands it to on_data, out of turn; false when none came in time.
     bool receive_within(int milliseconds);
+    // The same for whichever of these has some; a null one is passed over.
+    static bool receive_within(int milliseconds, std::initializer_list<Connection*> candidates);
 
     std::function<void(const std::string&)> on_data;
     std::function<void()> on_close; // whichever side closed

@@ -3,6 +3,7 @@
 #include "sim/common/control.h"
 #include "sim/common/state.h"
 #include "sim/common/varbind.h"
+#include "sim/mp/agentx.h"
 #include "sim/mp/command.h"
 #include "sim/mp/connection.h"
 #include "sim/mp/master.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
@@ -30,18 +32,28 @@ struct {
     bool master_starting = false;
 } receiver;
 
-// Events that wait their turn; an empty one holds the place of a notification that is under way.
-std::deque<std::string> waiting;
+// Events that wait their turn.
+struct Waiting {
+    std::string event;         // empty while it is a notification under way
+    unsigned notification = 0; // which one
+};
+std::deque<Waiting> waiting;
+unsigned last_notification = 0;
+
+bool under_way(const Waiting& entry)
+{
+    return entry.event.empty();
+}
 
 void write_ready_events()
 {
-    for (; !waiting.empty() && !waiting.front().empty(); waiting.pop_front())
-        append_line(event_log, waiting.front());
+    for (; !waiting.empty() && !under_way(waiting.front()); waiting.pop_front())
+        append_line(event_log, waiting.front().event);
 }
 
 void give_up_on_lost_notifications()
 {
-    std::erase(waiting, "");
+    std::erase_if(waiting, under_way);
     write_ready_events();
 }
 
@@ -72,9 +84,12 @@ void note_notification(std::string_view printed)
     }
 
     append_line("/sim/mp/notifications", whole.substr(1));
-    if (waiting.empty())
-        waiting.emplace_back();
-    waiting.front() = event;
+    // The master gets one Notify at a time, so traps come in the order of their places.
+    const auto place = std::ranges::find_if(waiting, under_way);
+    if (place == waiting.end())
+        waiting.push_back({event});
+    else
+        place->event = event;
     write_ready_events();
 }
 
@@ -94,9 +109,12 @@ void read_receiver_output(const std::string& text)
     }
 }
 
+// The master's answer to a Notify lets the next one go to it.
 std::string flush(const Words& /*arguments*/)
 {
-    while (!waiting.empty() && receiver.output->receive_within(delivery_timeout_ms))
+    while (!waiting.empty() &&
+           Connection::receive_within(delivery_timeout_ms,
+                                      {receiver.output.get(), AgentxLink::awaited_master()}))
         continue;
     give_up_on_lost_notifications();
     return "";
@@ -131,14 +149,23 @@ bool await_master_cold_start()
     return !receiver.master_starting;
 }
 
-void expect_notification()
+unsigned expect_notification()
 {
-    waiting.emplace_back();
+    waiting.push_back({"", ++last_notification});
+    return last_notification;
+}
+
+void forget_notification(unsigned notification)
+{
+    std::erase_if(waiting, [&](const Waiting& entry) {
+        return under_way(entry) && entry.notification == notification;
+    });
+    write_ready_events();
 }
 
 void note_configuration_change(const Packet& record)
 {
-    waiting.push_back("change " + record.text(8));
+    waiting.push_back({"change " + record.text(8)});
     write_ready_events();
 }
 

@@ -141,43 +141,66 @@ TEST(StandInHost, DeviceHasOneHolderAndFailsAfterAReset)
     EXPECT_TRUE(open_device(3));
 }
 
-// A record is logged at once, while a notification takes the way through snmpd and snmptrapd.
-TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSent)
-{
-    mp::attach();
-    const Fd socket = unix_socket::create();
-    ASSERT_TRUE(unix_socket::connect(socket, "/var/agentx/bmc"));
-    const auto send = [&](const std::string& data) {
-        ASSERT_TRUE(unix_socket::send_all(socket, bytes::of_text(data)));
-    };
-    const auto pdu = [](unsigned type, unsigned session, const std::string& payload) {
+// A sub-agent's session on the socket that yvkd uses, written by hand.
+class Session {
+public:
+    Session()
+    {
+        EXPECT_TRUE(unix_socket::connect(socket_, "/var/agentx/bmc"));
+        send(pdu(1, 0, word(0) + oid(0, {}) + word(0)));
+        sim::Packet opened{std::string(64, '\0')};
+        EXPECT_GT(::read(socket_.get(), opened.bytes.data(), opened.bytes.size()), 0);
+        id_ = opened.u32(4);
+    }
+
+    void send(const std::string& data)
+    {
+        EXPECT_TRUE(unix_socket::send_all(socket_, bytes::of_text(data)));
+    }
+
+    // One of a session that is not open is refused.
+    std::string notify(unsigned specific, const std::string& octets, bool open = true) const
+    {
+        constexpr unsigned not_open = 0x7FFF;
+        return pdu(12, open ? id_ : not_open,
+                   word(6) + oid(6, {3, 1, 1, 4, 1, 0}) + oid(4, {1, 232, 0, specific}) + word(4) +
+                       oid(2, {1, 1, 5, 0}) + word(octets.size()) + octets);
+    }
+
+    static std::string change(const char* group)
+    {
+        return sim::Packet::with_header(264, 0xDEAD, 0x0096, 13).put(8, group).bytes;
+    }
+
+private:
+    static std::string pdu(unsigned type, unsigned session, const std::string& payload)
+    {
         sim::Packet header;
         header.put8(0, 1).put8(1, type).put32(4, session).put32(16, payload.size());
         return header.bytes + payload;
-    };
-    const auto oid = [](unsigned prefix, std::initializer_list<unsigned> arcs) {
+    }
+    static std::string oid(unsigned prefix, std::initializer_list<unsigned> arcs)
+    {
         sim::Packet packet;
         packet.put32(0, prefix << 8 | arcs.size());
         for (const unsigned arc : arcs)
             packet.put32(packet.bytes.size(), arc);
         return packet.bytes;
-    };
-    const auto word = [](unsigned value) { return sim::Packet().put32(0, value).bytes; };
+    }
+    static std::string word(unsigned value) { return sim::Packet().put32(0, value).bytes; }
 
-    send(pdu(1, 0, word(0) + oid(0, {}) + word(0)));
-    sim::Packet opened{std::string(64, '\0')};
-    ASSERT_GT(::read(socket.get(), opened.bytes.data(), opened.bytes.size()), 0);
+    Fd socket_ = unix_socket::create();
+    unsigned id_ = 0;
+};
 
-    const auto notify = [&](unsigned specific, const std::string& octets) {
-        return pdu(12, opened.u32(4),
-                   word(6) + oid(6, {3, 1, 1, 4, 1, 0}) + oid(4, {1, 232, 0, specific}) + word(4) +
-                       oid(2, {1, 1, 5, 0}) + word(octets.size()) + octets);
-    };
-    const auto change = [](const char* group) {
-        return sim::Packet::with_header(264, 0xDEAD, 0x0096, 13).put(8, group).bytes;
-    };
+// A record is logged at once, while a notification takes the way through snmpd and snmptrapd.
+TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSent)
+{
+    mp::attach();
+    Session session;
     const std::string binary(40, '\1');
-    send(change("A") + notify(1, "text") + notify(2, binary) + change("B") + notify(3, ""));
+    session.send(Session::change("A") + session.notify(1, "text") + session.notify(2, binary) +
+                 Session::change("B") + session.notify(3, ""));
 
     const mp::Events events = mp::take_events();
     EXPECT_EQ(events.names(), "change A, 1, 2, change B, 3");
@@ -185,6 +208,31 @@ TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSent)
     EXPECT_EQ(snmp::octets(events.varbinds(2).at(0).value), binary);
     EXPECT_EQ(events.varbinds(3).at(0).value, "''");
     EXPECT_EQ(mp::take_events().names(), "");
+}
+
+// snmpd reads the connections of two sessions in an order of its own, and a Notify that it refuses
+// comes to nothing. Which connection the processor reads first is its own choice too, so only each
+// record's place before its notification, and each session's order, are certain.
+TEST(StandInHost, EventsKeepTheOrderInWhichTheyWereSentOverTwoSessions)
+{
+    mp::attach();
+    constexpr int count = 12;
+    Session sessions[2];
+    for (int i = 1; i <= count; ++i) {
+        Session& session = sessions[i % 2];
+        const std::string refused = i == 4 ? session.notify(99, "", /*open=*/false) : "";
+        session.send(Session::change(("G" + std::to_string(i)).c_str()) + refused +
+                     session.notify(i, ""));
+    }
+
+    const std::vector<mp::Event> events = mp::take_events().all;
+    ASSERT_EQ(events.size(), 2u * count);
+    int last_of_session[2] = {0, 0};
+    for (std::size_t k = 0; k < events.size(); k += 2) {
+        const int specific = std::stoi(events[k + 1].name);
+        EXPECT_EQ(events[k].name, "change G" + events[k + 1].name);
+        EXPECT_GT(specific, std::exchange(last_of_session[specific % 2], specific));
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sys/socket.h>
 
+#include <functional>
 #include <set>
 
 using testing::Contains;
@@ -22,9 +23,10 @@ constexpr std::uint8_t notify_pdu = 12;
 const std::string open_pdu = "host Open timeout=120 id=1.3.6.1.4.1.232.11.2.2.4.0.25 "
                              "description=YVK VMware AgentX sub-agent";
 
-std::set<std::string> registrations(const std::vector<std::string>& pdus)
+// A subtree registered twice is there twice.
+std::multiset<std::string> registrations(const std::vector<std::string>& pdus)
 {
-    std::set<std::string> found;
+    std::multiset<std::string> found;
     for (const std::string& pdu : pdus)
         if (pdu.starts_with("host Register"))
             found.insert(pdu);
@@ -52,11 +54,13 @@ protected:
         first_session = mp::take_agentx();
     }
 
+    // One Open, each of the first session's subtrees registered once more, and none refused.
     void expect_a_new_session_like_the_first()
     {
         const auto session = mp::take_agentx();
-        EXPECT_THAT(session, Contains(open_pdu));
+        EXPECT_EQ(std::ranges::count(session, open_pdu), 1);
         EXPECT_EQ(registrations(session), registrations(first_session));
+        EXPECT_EQ(lines_with("registering pdu failed"), 0u);
         EXPECT_TRUE(serves());
     }
 
@@ -101,6 +105,33 @@ TEST_F(Link, ComesBackAfterTheMasterStoppedAnswering)
     expect_a_new_session_like_the_first();
 }
 
+// Also where a scalar group encloses a table of its own, as the interfaces group does.
+TEST_F(Link, ComesBackAfterTheRelayWasKilledOrTheProcessorReset)
+{
+    const struct {
+        const char* name;
+        std::function<void()> drop;
+    } losses[] = {
+        {"relay killed", [] { host::stop(host::pids("woxd").at(1), SIGKILL); }},
+        {"processor reset", [] { mp::reset(); }},
+    };
+    host::start();
+    first_session = mp::take_agentx();
+    ASSERT_EQ(registrations(first_session).count("host Register 1.3.6.1.2.1.2"), 1u);
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        loss.drop();
+        ASSERT_TRUE(host::eventually(serves, 3min));
+        host::advance(20s);
+        expect_a_new_session_like_the_first();
+        host::advance(150s);
+        EXPECT_NEAR(std::ranges::count(mp::take_agentx(), "host Ping"), 10, 1);
+    }
+    // Announced once, on the last session.
+    host::set("nic/vmnic0", "link", "down");
+    EXPECT_EQ(mp::events_after(2min).names(), "change QVRNIC,MIB-II, 18012");
+}
+
 TEST_F(Link, StartsWithoutAMasterAndRegistersLater)
 {
     ASSERT_EQ(host::run("yvkd").status, 0);
@@ -110,6 +141,7 @@ TEST_F(Link, StartsWithoutAMasterAndRegistersLater)
     host::start_woxd();
     host::advance(17s);
     EXPECT_TRUE(serves());
+    EXPECT_EQ(lines_with("registering pdu failed"), 0u);
     EXPECT_EQ(mp::take_events().names(), "");
 }
 

@@ -25,10 +25,26 @@ int on_configuration_read(int /*major*/, int /*minor*/, void* /*server*/, void* 
     return 0;
 }
 
-// A session that was lost while the registrations were being sent leaves the rest marked as sent.
+// Where one registration encloses another, as a scalar group does a table below it, the library
+// splits the outer one into pieces around the inner, and each piece names the whole registration.
+// What it sends again after a reopen is one Register for each piece; so that each registration is
+// sent once, as at the start, only the piece that begins at its root is left to be sent.
+void send_only_the_first_piece_of_each_registration()
+{
+    for (subtree_context_cache* context = get_top_context_cache(); context; context = context->next)
+        for (netsnmp_subtree* range = context->first_subtree; range; range = range->next)
+            for (netsnmp_subtree* piece = range; piece; piece = piece->children)
+                if (netsnmp_oid_equals(piece->start_a, piece->start_len, piece->name_a,
+                                       piece->namelen) != 0)
+                    piece->flags |= SUBTREE_ATTACHED;
+}
+
+// Runs when an Open has succeeded, before the library sends the registrations again. A session that
+// was lost while they were being sent leaves the rest marked as sent.
 int on_session_open(int /*major*/, int /*minor*/, void* /*server*/, void* /*client*/)
 {
     register_mib_detach();
+    send_only_the_first_piece_of_each_registration();
     return 0;
 }
 
