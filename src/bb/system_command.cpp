@@ -14,8 +14,8 @@ std::optional<std::string> SystemCommand(const std::string& command)
     if (!Fd(::mkostemps(file.data(), suffix.size(), O_CLOEXEC)))
         return std::nullopt;
 
-    const bool ran = yvk_systemCmd(command + " 2>/dev/null >" + file) != -1;
-    auto output = ran ? files::read(file) : std::nullopt;
+    const bool succeeded = yvk_systemCmd(command + " 2>/dev/null >" + file) == 0;
+    auto output = succeeded ? files::read(file) : std::nullopt;
     files::remove(file);
     return output;
 }
