@@ -139,8 +139,7 @@ bool BB_LOG_DRIVER()
 bool BB_LOG_SERVICE()
 {
     return log_kind(state.services, [] {
-        return read_listing(data_file::services, "BB_LOG_SERVICE: failed\n",
-                            parse_service_listing);
+        return read_listing(data_file::services, "BB_LOG_SERVICE: failed\n", parse_service_listing);
     });
 }
 

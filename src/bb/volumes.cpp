@@ -89,9 +89,9 @@ bool usage_due(const BB_YVK_Volume_Utilization& usage, osvoltbl* volume)
     if (volume)
         return state.volInit || !volume->usage_logged || volume->Utilization != usage.Utilization;
     return state.volInit ||
-           (state.unlisted_due && std::ranges::find(state.unlisted_logged,
-                                                    bytes::text(usage.VolumeIdentifier)) ==
-                                      state.unlisted_logged.end());
+           (state.unlisted_due &&
+            std::ranges::find(state.unlisted_logged, bytes::text(usage.VolumeIdentifier)) ==
+                state.unlisted_logged.end());
 }
 
 // True once the usage listing has been read and every record that was due is in the log.
@@ -109,7 +109,8 @@ bool BB_LOG_VOL_USAGE()
     bool all_logged = true;
     for (const BB_YVK_Volume_Utilization& usage : parse_volume_usage(*listing)) {
         const std::string identifier(bytes::text(usage.VolumeIdentifier));
-        const auto found = std::ranges::find(state.volumes, identifier, &osvoltbl::VolumeIdentifier);
+        const auto found =
+            std::ranges::find(state.volumes, identifier, &osvoltbl::VolumeIdentifier);
         osvoltbl* volume = found == state.volumes.end() ? nullptr : &*found;
         if (!usage_due(usage, volume))
             continue;

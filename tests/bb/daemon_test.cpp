@@ -207,9 +207,10 @@ TEST(HealthLog, TheIdentityIsLoggedOnlyAsTheVersionListingGivesIt)
         identities = HealthLog::take().all("record OS Info, ");
         return !identities.empty();
     }));
-    EXPECT_EQ(identities, Strings{"Type=5, Vendor=5, Bits=64, Major Version=6, Minor Version=7, "
-                                  "Build Number=100, Patch Number=0, Service Pack=0, "
-                                  R"(OS Name="VMware ESXi", OS Version="6.7.0 Build-100 Update 3")"});
+    EXPECT_EQ(identities,
+              Strings{"Type=5, Vendor=5, Bits=64, Major Version=6, Minor Version=7, "
+                      "Build Number=100, Patch Number=0, Service Pack=0, "
+                      R"(OS Name="VMware ESXi", OS Version="6.7.0 Build-100 Update 3")"});
     EXPECT_EQ(during(10min).outline(), "");
 }
 
