@@ -14,6 +14,7 @@
 #include "common/util/log.h"
 #include "common/util/process.h"
 
+#include <bitset>
 #include <optional>
 #include <utility>
 
@@ -25,11 +26,16 @@ constexpr auto volume_period = 300s;
 
 constexpr int status_cleared = 0x8000;
 
+// The kinds of static records, in the order in which they are logged.
+enum StaticRecords { os_information, services, drivers, software, static_record_kinds };
+
 struct {
     // A reset has been seen, and what it wiped out is still to be logged again.
     bool Mox_reset = false;
-    // The static records have not all been logged since the start, a clear or a reset.
-    bool static_data_due = false;
+    // The kinds whose records are not all in the log since the start, a clear or a reset.
+    std::bitset<static_record_kinds> static_due;
+    // The last usage pass could not read a sample or log its records.
+    bool usage_due = false;
     RateLimit timeToPollKRYstatus{60s};
 
     // Empty until the stored interval has been read: a read that failed is no interval, and it is
@@ -77,17 +83,27 @@ bool BB_GET_KRY_STATUS()
     return status & status_cleared;
 }
 
-// The collector may have answered an earlier request; then that answer is taken.
+// Logs the kinds that are due; those that could not all be made or logged stay due. The collector
+// may have answered an earlier request; then that answer is taken.
 bool bb_log_static_data()
 {
-    if (!files::touch(data_file::static_data_request))
-        LOG("bb_get_static_data:: Failed to create [%s].\n", data_file::static_data_request);
-    if (!wait_until([] { return data_set::static_data.ready(); }))
-        return false;
-    const bool logged =
-        BB_LOG_OS_INFORMATION() && BB_LOG_SERVICE() && BB_LOG_DRIVER() && BB_LOG_SOFTWARE();
-    data_set::static_data.release();
-    return logged;
+    const bool listings_needed = state.static_due[services] || state.static_due[drivers];
+    if (listings_needed) {
+        if (!files::touch(data_file::static_data_request))
+            LOG("bb_get_static_data:: Failed to create [%s].\n", data_file::static_data_request);
+        if (!wait_until([] { return data_set::static_data.ready(); }))
+            return false;
+    }
+    const std::pair<StaticRecords, bool (*)()> kinds[] = {{os_information, BB_LOG_OS_INFORMATION},
+                                                          {services, BB_LOG_SERVICE},
+                                                          {drivers, BB_LOG_DRIVER},
+                                                          {software, BB_LOG_SOFTWARE}};
+    for (const auto& [kind, log] : kinds)
+        if (state.static_due[kind] && log())
+            state.static_due.reset(kind);
+    if (listings_needed)
+        data_set::static_data.release();
+    return state.static_due.none();
 }
 
 void bb_check_kry_status()
@@ -97,23 +113,23 @@ void bb_check_kry_status()
     const bool cleared = BB_GET_KRY_STATUS();
     // Taken before the work, so that a further reset in the middle of it is not lost.
     const bool reset = std::exchange(state.Mox_reset, false);
-    if (!cleared && !reset && !state.static_data_due)
+    if (cleared || reset) {
+        state.static_due.set();
+        forget_unlogged_inventory();
+        request_all_volumes();
+    }
+    if (state.static_due.none())
         return;
 
     if (reset)
         setMoxReset();
-    state.static_data_due = !bb_log_static_data();
-    if (state.static_data_due) {
+    if (!bb_log_static_data())
         LOG("Log KRY static data failed\n");
-        state.Mox_reset |= reset;
-    }
-    if (cleared || reset)
-        request_all_volumes();
 }
 
 void log_usage()
 {
-    BB_LOG_DYNAMIC();
+    state.usage_due = !BB_LOG_DYNAMIC();
     data_set::usage.release();
 }
 
@@ -130,8 +146,9 @@ void log_start_records()
     // The first sample only tells how many processors the usage feeder has to carry.
     get_usage_data();
     BB_LOG_OS_BOOT();
-    // A pass that failed is tried again at the next status check.
-    state.static_data_due = !bb_log_static_data();
+    // What could not be logged is tried again at the next turns.
+    state.static_due.set();
+    bb_log_static_data();
     log_usage();
     if (!yvk_running)
         return;
@@ -139,7 +156,7 @@ void log_start_records()
     bb_get_volumes();
 
     read_usage_interval();
-    if (state.usage_interval == 0s)
+    if (state.usage_interval == 0s && !state.usage_due)
         files::touch(data_file::usage_disabled);
 }
 
@@ -150,7 +167,11 @@ void take_turn()
 
     read_usage_interval();
     state.since_usage += turn_length;
-    if (state.usage_interval.value_or(0s) == 0s) {
+    if (state.usage_due) {
+        // With the interval off, this can only be the pass of the start.
+        log_usage();
+        state.since_usage = 0s;
+    } else if (state.usage_interval.value_or(0s) == 0s) {
         // The sampler goes on for the sake of the memory figures; it writes no usage file only
         // once the interval is known to be off.
         data_set::usage.release();
@@ -162,7 +183,7 @@ void take_turn()
     }
 
     state.since_volumes += turn_length;
-    if (yvk_running && (state.since_volumes >= volume_period || all_volumes_requested())) {
+    if (yvk_running && (state.since_volumes >= volume_period || volume_pass_due())) {
         bb_get_volumes();
         state.since_volumes = 0s;
     }

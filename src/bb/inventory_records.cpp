@@ -7,6 +7,9 @@
 #include "common/util/files.h"
 #include "common/util/text.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr std::size_t count_line = 1;
@@ -22,18 +25,71 @@ const char* service_vendor(std::string_view name)
     return ours ? "Zorvex Lunder Enterprise" : "VMware";
 }
 
-bool log_list(BB_YVK_Codes code, const InventoryRecords& records)
+struct InventoryRecord {
+    BB_YVK_InventoryData data;
+    std::vector<std::string> strings;
+};
+
+// The records of one kind that were read and are not yet in the log.
+struct Unlogged {
+    BB_YVK_Codes code;
+    std::vector<InventoryRecord> records = {};
+};
+
+struct {
+    Unlogged drivers{BB_CODE_YVK_DRIVER};
+    Unlogged services{BB_CODE_YVK_SERVICE};
+    Unlogged software{BB_CODE_YVK_SOFTWARE};
+} state;
+
+void take_reading(Unlogged& kind, const InventoryRecords& read)
 {
-    bool any_logged = false;
-    for (const std::vector<std::string>& strings : records) {
+    kind.records.clear();
+    for (const std::vector<std::string>& strings : read) {
         BB_YVK_InventoryData data{};
-        if (&strings == &records.front())
+        if (&strings == &read.front())
             data.Flags |= BB_YVK_InventoryData::First;
-        if (&strings == &records.back())
+        if (&strings == &read.back())
             data.Flags |= BB_YVK_InventoryData::Last;
-        any_logged |= LogRecord(code, bytes::of(data), strings);
+        kind.records.push_back({data, strings});
     }
-    return any_logged;
+}
+
+// Keeps what the log refuses.
+bool log_unlogged(Unlogged& kind)
+{
+    std::vector<InventoryRecord> refused;
+    for (InventoryRecord& record : kind.records)
+        if (!LogRecord(kind.code, bytes::of(record.data), record.strings))
+            refused.push_back(std::move(record));
+    kind.records = std::move(refused);
+    return kind.records.empty();
+}
+
+// Reads only when nothing of the last reading is left to be logged. Nothing to read is no failure;
+// a reading without records is.
+bool log_kind(Unlogged& kind, const std::function<std::optional<InventoryRecords>()>& read)
+{
+    if (kind.records.empty()) {
+        const auto records = read();
+        if (!records)
+            return true;
+        take_reading(kind, *records);
+        if (kind.records.empty())
+            return false;
+    }
+    return log_unlogged(kind);
+}
+
+std::optional<InventoryRecords> read_listing(const char* file, const char* failure,
+                                             InventoryRecords (*parse)(std::string_view))
+{
+    const auto listing = files::take(file);
+    if (!listing) {
+        LOG("%s", failure);
+        return std::nullopt;
+    }
+    return parse(*listing);
 }
 
 } // namespace
@@ -74,24 +130,31 @@ InventoryRecords parse_service_listing(std::string_view listing)
 
 bool BB_LOG_DRIVER()
 {
-    const auto listing = files::take(data_file::drivers);
-    if (!listing)
-        LOG("BB_LOG_DRIVER: file open failed\n");
-    return !listing || log_list(BB_CODE_YVK_DRIVER, parse_driver_listing(*listing));
+    return log_kind(state.drivers, [] {
+        return read_listing(data_file::drivers, "BB_LOG_DRIVER: file open failed\n",
+                            parse_driver_listing);
+    });
 }
 
 bool BB_LOG_SERVICE()
 {
-    const auto listing = files::take(data_file::services);
-    if (!listing)
-        LOG("BB_LOG_SERVICE: failed\n");
-    return !listing || log_list(BB_CODE_YVK_SERVICE, parse_service_listing(*listing));
+    return log_kind(state.services, [] {
+        return read_listing(data_file::services, "BB_LOG_SERVICE: failed\n", parse_service_listing);
+    });
 }
 
 bool BB_LOG_SOFTWARE()
 {
-    InventoryRecords records;
-    for (const sw_table& bundle : get_software_installed_table())
-        records.push_back({bundle.vendor, bundle.name, bundle.version, bundle.installdate});
-    return log_list(BB_CODE_YVK_SOFTWARE, records);
+    return log_kind(state.software, [] {
+        InventoryRecords read;
+        for (const sw_table& bundle : get_software_installed_table())
+            read.push_back({bundle.vendor, bundle.name, bundle.version, bundle.installdate});
+        return std::optional(read);
+    });
+}
+
+void forget_unlogged_inventory()
+{
+    for (Unlogged* kind : {&state.drivers, &state.services, &state.software})
+        kind->records.clear();
 }

@@ -25,32 +25,34 @@ struct {
     bool boot_logged = false; // holds even when a full /tmp has no room for the marker
 } state;
 
-void BB_LOG_OS_USAGE(const UsageSample& sample)
+bool BB_LOG_OS_USAGE(const UsageSample& sample)
 {
     const BB_YVK_OsUsageData data{sample.CartelCount,
                                   sample.WorldCount,
                                   {sample.loadAvg1, sample.loadAvg5, sample.loadAvg15}};
-    LogRecord(BB_CODE_YVK_OS_USAGE, bytes::of(data));
+    return LogRecord(BB_CODE_YVK_OS_USAGE, bytes::of(data));
 }
 
-void BB_LOG_MEMORY_USAGE(const UsageSample& sample)
+bool BB_LOG_MEMORY_USAGE(const UsageSample& sample)
 {
     const auto used = static_cast<std::int32_t>(std::int64_t{sample.kernelMBytes} +
                                                 sample.nonKernelMBytes + sample.cosMBytes);
     const BB_YVK_MemoryUsageData data{used, sample.freeMBytes, sample.kernelMBytes,
                                       sample.nonKernelMBytes};
-    LogRecord(BB_CODE_YVK_MEMORY_USAGE, bytes::of(data));
+    return LogRecord(BB_CODE_YVK_MEMORY_USAGE, bytes::of(data));
 }
 
-// More than 120 processors do not fit into a record; such a host has none.
-void BB_LOG_PROCESSOR_USAGE(const UsageSample& sample)
+// More than 120 processors do not fit into a record; such a host has none, and nothing is missing.
+bool BB_LOG_PROCESSOR_USAGE(const UsageSample& sample)
 {
     Bytes data;
     for (int i = 0; i < sample.totalCPUs(); ++i)
         bytes::append(data,
                       bytes::of(BB_YVK_ProcessorUsageData{sample.cpuUsed[i], sample.cpuUtil[i]}));
-    if (!data.empty())
-        LogRecord(BB_CODE_YVK_PROCESSOR_USAGE, data);
+    if (data.empty())
+        return true;
+    const bool fits = data.size() <= BLACKBOX_MAX_BLOB_SIZE;
+    return LogRecord(BB_CODE_YVK_PROCESSOR_USAGE, data) || !fits;
 }
 
 // Empty when the host has none, which the kernel reports as "(none)" or the like.
@@ -82,6 +84,11 @@ bool BB_LOG_OS_INFORMATION()
 {
     const auto low_word = [](int number) { return static_cast<std::uint16_t>(number); };
     const distro_id_t distro = getDistro();
+    // Zeros and empty names are no identity: the record waits until the listing can be read.
+    if (!distro_known()) {
+        LOG("BB_LOG_OS_INFORMATION: OS identity not known yet\n");
+        return false;
+    }
     const BB_YVK_OsInfoData data{
         .Type = BB_YVK_OsType::VMware,
         .Vendor = BB_YVK_OsVendor::VMware,
@@ -112,15 +119,18 @@ bool get_usage_data()
 {
     if (!wait_until([] { return data_set::usage.ready(); }))
         return false;
+    bool read = false;
     if (files::owned_by_root(data_file::usage)) {
-        if (const auto listing = files::take(data_file::usage))
+        if (const auto listing = files::take(data_file::usage)) {
             state.sample = parse_usage(*listing, state.sample);
-        else
+            read = true;
+        } else {
             LOG("get_usage_data(): Failed opening file %s\n", data_file::usage);
+        }
     }
     set_processor_count(state.sample.totalCPUs());
     data_set::usage.release();
-    return true;
+    return read;
 }
 
 void forget_usage_sample()
@@ -129,18 +139,20 @@ void forget_usage_sample()
     set_processor_count(0);
 }
 
-void BB_LOG_DYNAMIC()
+bool BB_LOG_DYNAMIC()
 {
     if (!state.timeToRefresh.due())
-        return;
+        return true;
     // The sample at hand may be as old as the last pass: ask for one taken from now on.
     data_set::usage.release();
+    // The last sample again would be no reading.
     if (!get_usage_data())
-        return;
+        return false;
     // A copy, or a reset in the middle of the pass would have zeros logged as measurements.
     const UsageSample sample = state.sample;
-    BB_LOG_OS_USAGE(sample);
-    BB_LOG_MEMORY_USAGE(sample);
-    BB_LOG_PROCESSOR_USAGE(sample);
+    bool logged = BB_LOG_OS_USAGE(sample);
+    logged = BB_LOG_MEMORY_USAGE(sample) && logged;
+    logged = BB_LOG_PROCESSOR_USAGE(sample) && logged;
     state.timeToRefresh.restart();
+    return logged;
 }

@@ -8,6 +8,7 @@
 // Once for each boot of the host; does nothing once that record is in the log.
 void BB_LOG_OS_BOOT();
 void BB_LOG_OS_SHUTDOWN();
+// Made only once the identity has been read.
 bool BB_LOG_OS_INFORMATION();
 
 // yvkd writes neither of these, but the log's readers know their codes.
@@ -15,9 +16,11 @@ bool BB_LOG_HOST_NAME();
 bool BB_LOG_OS_EVENT(const BB_YVK_OsEventData& event, const std::string& source,
                      const std::string& message);
 
-// Waits for the collector's next sample and takes it. False when the process is told to stop first.
+// Waits for the collector's next sample and takes it. False when none was read: the collector
+// wrote none, or the process was told to stop first.
 bool get_usage_data();
 void forget_usage_sample();
 
-// The three usage records from the next sample, at most once a minute.
-void BB_LOG_DYNAMIC();
+// The three usage records from the next sample, at most once a minute. True once they are in the
+// log, or when the last ones are less than a minute old.
+bool BB_LOG_DYNAMIC();

@@ -7,7 +7,7 @@
 std::optional<std::string> SystemCommand(const std::string& command)
 {
     const files::Draft output = files::Draft::scratch("/tmp/bb", ".tmp");
-    if (!output || yvk_systemCmd(command + " 2>/dev/null", output.fd()) == -1)
+    if (!output || yvk_systemCmd(command + " 2>/dev/null", output.fd()) != 0)
         return std::nullopt;
     return output.content();
 }

@@ -5,7 +5,8 @@
 #include "bb/system_command.h"
 #include "common/util/text.h"
 
-#include <cctype>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr std::uint64_t megabyte = 1 << 20;
 struct {
     std::vector<osvoltbl> volumes;
     bool volInit = false;
+    // A full listing logs the usage of mount points outside the list as well. Until all of those
+    // are in the log, the identifiers of the ones that are.
+    bool unlisted_due = false;
+    std::vector<std::string> unlisted_logged;
+    // The last pass could not read or log everything.
+    bool retry = false;
 } state;
 
 // A column runs from where its title begins to where the next one does.
@@ -31,79 +38,94 @@ std::string_view cell(std::string_view header, std::string_view line, std::strin
     return text::trim(text::from(line.substr(0, start_of(next_title)), start_of(title)));
 }
 
-std::optional<std::string> run_listing(const std::string& command)
+// The count of the volumes comes from the same run as the volumes: a listing that failed is no
+// reading, and not a host without volumes. Nor is one without the dashes under its titles.
+std::optional<std::string> read_volume_listing()
 {
-    auto output = SystemCommand(command);
-    if (!output)
-        LOG("BB_GET_OS_VOLUME_DATA: system cmd failed\n");
-    return output;
-}
-
-// Asks for all volumes when their number has changed.
-bool listing_needed()
-{
-    const auto count = run_listing(list_command + " | wc -l");
-    if (!count)
-        return false;
-    if (count->empty())
-        return true;
-    if (!std::isdigit(static_cast<unsigned char>(count->front()))) {
-        LOG("BB_GET_OS_VOLUME_DATA: unexpected value in cmd output. Cmd may have failed. "
-            "Skip proc.\n");
-        return false;
+    auto listing = SystemCommand(list_command);
+    if (listing) {
+        text::Lines lines(*listing);
+        lines.skip(heading_lines - 1);
+        if (!lines.line().starts_with('-'))
+            listing.reset();
     }
-    if (text::number(*count) - heading_lines == std::ssize(state.volumes))
-        return false;
-    state.volInit = true;
-    state.volumes.clear();
-    return true;
+    if (!listing)
+        LOG("BB_GET_OS_VOLUME_DATA: system cmd failed\n");
+    return listing;
 }
 
-void BB_LOG_VOL_INFORMATION()
+// All volumes are logged anew when their number has changed.
+void take_volumes(std::vector<osvoltbl> volumes)
+{
+    if (!state.volInit && volumes.size() == state.volumes.size())
+        return;
+    state.volInit = true;
+    state.volumes = std::move(volumes);
+    state.unlisted_due = true;
+    state.unlisted_logged.clear();
+}
+
+// True once every volume's record is in the log.
+bool BB_LOG_VOL_INFORMATION()
 {
     if (state.volumes.empty())
         LOG("BB_LOG_VOL_INFO():: OS Volume Table is NULL.  Nothing to log.\n");
-    for (const osvoltbl& volume : state.volumes)
-        LogRecord(BB_CODE_YVK_OS_LOGICAL_DISK,
-                  bytes::of(BB_YVK_OSVolume{volume.Index, volume.MaxCapacity}),
-                  {volume.VolumeIdentifier, volume.VolumeName, volume.CapacityUnit});
-}
-
-void BB_GET_OS_VOLUME_DATA()
-{
-    if (!state.volInit && !listing_needed())
-        return;
-    if (const auto listing = run_listing(list_command)) {
-        state.volumes = parse_volumes(*listing);
-        BB_LOG_VOL_INFORMATION();
+    bool all_logged = true;
+    for (osvoltbl& volume : state.volumes) {
+        if (!volume.described)
+            volume.described =
+                LogRecord(BB_CODE_YVK_OS_LOGICAL_DISK,
+                          bytes::of(BB_YVK_OSVolume{volume.Index, volume.MaxCapacity}),
+                          {volume.VolumeIdentifier, volume.VolumeName, volume.CapacityUnit});
+        all_logged = all_logged && volume.described;
     }
+    return all_logged;
 }
 
-// True when it differs from what was noted for a known volume.
-bool note_usage(const BB_YVK_Volume_Utilization& usage)
+// A known volume's usage is logged when it differs from what is in the log, or all of it with a
+// full listing; that of other mount points only with a full listing.
+bool usage_due(const BB_YVK_Volume_Utilization& usage, osvoltbl* volume)
 {
-    const auto volume = std::ranges::find(state.volumes, bytes::text(usage.VolumeIdentifier),
-                                          &osvoltbl::VolumeIdentifier);
-    if (volume == state.volumes.end() || volume->Utilization == usage.Utilization)
-        return false;
-    volume->Utilization = usage.Utilization;
-    return true;
+    if (volume)
+        return state.volInit || !volume->usage_logged || volume->Utilization != usage.Utilization;
+    return state.volInit ||
+           (state.unlisted_due &&
+            std::ranges::find(state.unlisted_logged, bytes::text(usage.VolumeIdentifier)) ==
+                state.unlisted_logged.end());
 }
 
-void BB_LOG_VOL_USAGE()
+// True once the usage listing has been read and every record that was due is in the log.
+bool BB_LOG_VOL_USAGE()
 {
     if (state.volumes.empty()) {
         LOG("BB_LOG_VOL_USAGE():  No volumes detected. Nothing to log. Returning...\n");
-        return;
+        return true;
     }
     const auto listing = SystemCommand("df -u");
     if (!listing) {
         LOG("BB_LOG_VOL_USAGE: system cmd failed\n");
-        return;
+        return false;
     }
-    for (const BB_YVK_Volume_Utilization& usage : parse_volume_usage(*listing))
-        if (note_usage(usage) || state.volInit)
-            LogRecord(BB_CODE_YVK_VOLUME_USAGE, bytes::of(usage));
+    bool all_logged = true;
+    for (const BB_YVK_Volume_Utilization& usage : parse_volume_usage(*listing)) {
+        const std::string identifier(bytes::text(usage.VolumeIdentifier));
+        const auto found =
+            std::ranges::find(state.volumes, identifier, &osvoltbl::VolumeIdentifier);
+        osvoltbl* volume = found == state.volumes.end() ? nullptr : &*found;
+        if (!usage_due(usage, volume))
+            continue;
+        // What the log refused is not what it holds.
+        if (!LogRecord(BB_CODE_YVK_VOLUME_USAGE, bytes::of(usage)))
+            all_logged = false;
+        else if (volume) {
+            volume->Utilization = usage.Utilization;
+            volume->usage_logged = true;
+        } else
+            state.unlisted_logged.push_back(identifier);
+    }
+    if (all_logged)
+        state.unlisted_due = false;
+    return all_logged;
 }
 
 } // namespace
@@ -144,16 +166,21 @@ void request_all_volumes()
     state.volInit = true;
 }
 
-bool all_volumes_requested()
+bool volume_pass_due()
 {
-    return state.volInit;
+    return state.volInit || state.retry;
 }
 
 void bb_get_volumes()
 {
-    if (state.volInit)
-        state.volumes.clear();
-    BB_GET_OS_VOLUME_DATA();
-    BB_LOG_VOL_USAGE();
-    state.volInit = false;
+    const auto listing = read_volume_listing();
+    if (listing)
+        take_volumes(parse_volumes(*listing));
+    bool made = listing && BB_LOG_VOL_INFORMATION();
+    // Without a listing, a list that is to be replaced is not to be logged either.
+    if (listing || !state.volInit)
+        made = BB_LOG_VOL_USAGE() && made;
+    if (listing)
+        state.volInit = false;
+    state.retry = !made;
 }

@@ -14,6 +14,9 @@ struct osvoltbl {
     std::string VolumeName;
     std::string CapacityUnit;
     std::uint8_t Utilization = 0; // the percentage last logged
+    // Whether its records are in the log: one refused is made again at the next pass.
+    bool described = false;
+    bool usage_logged = false;
 };
 
 // The output of "localcli storage filesystem list".
@@ -23,7 +26,9 @@ std::vector<BB_YVK_Volume_Utilization> parse_volume_usage(std::string_view listi
 
 // Has the next pass list and log all volumes anew.
 void request_all_volumes();
-bool all_volumes_requested();
+// True when the next turn is to make a pass: all volumes are to be logged anew, or the last pass
+// could not read or log everything.
+bool volume_pass_due();
 
 // One pass.
 void bb_get_volumes();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 namespace {
 
 const std::string registration = "class, feeder, descriptors, ";
@@ -154,8 +157,60 @@ TEST(HealthLog, TheBootRecordIsTriedUntilItIsWritten)
 TEST(HealthLog, StaticRecordsRefusedAtTheStartAreLoggedAtTheNextTurn)
 {
     host::set("mp/health", "refused_records", 2); // the boot record and the OS Info record
-    EXPECT_TRUE(start_recording().all("record OS Info").empty());
-    EXPECT_EQ(during(3min).outline(), static_records + "OS Boot");
+    const HealthLog start = start_recording();
+    EXPECT_TRUE(start.all("record OS Info").empty());
+    EXPECT_TRUE(text::contains(start.outline(), "Service, Driver, Software")) << start.outline();
+    EXPECT_EQ(during(3min).outline(), "OS Info, OS Boot");
+    EXPECT_EQ(during(10min).outline(), "");
+}
+
+// Whatever the log refused is made once more at the next turn, after a start, a clear and a reset
+// alike, and nothing that it took is sent twice.
+TEST(HealthLog, WhatTheLogRefusedComesOnceAtTheNextTurn)
+{
+    const std::tuple<const char*, std::function<void()>, std::string, std::size_t> paths[] = {
+        {"start",
+         [] {
+             mp::attach();
+             host::start_yvkd();
+         },
+         static_records + "OS Boot, " + usage_records + ", " + volume_records,
+         // the fixture's 5 services, 9 drivers, 10 bundles and 2 volumes; the boot record, the
+         // identity and the 3 usage records
+         33},
+        {"clear", [] { mp::command({"clear-health-log"}); }, static_records + volume_records, 29},
+        {"reset", [] { mp::reset(); }, static_records + volume_records, 29},
+    };
+    for (const auto& [path, bring_about, outline, records] : paths) {
+        host::set("mp/health", "refused_records", -1);
+        bring_about();
+        host::advance(4min);
+        EXPECT_TRUE(text::contains(HealthLog::take().outline(), "refused:")) << path;
+
+        host::set("mp/health", "refused_records", 0);
+        const HealthLog log = during(2min);
+        EXPECT_EQ(log.outline(), outline) << path;
+        EXPECT_EQ(log.all("record ").size(), records) << path;
+        EXPECT_EQ(during(6min).outline(), "") << path;
+    }
+}
+
+TEST(HealthLog, TheIdentityIsLoggedOnlyAsTheVersionListingGivesIt)
+{
+    host::fail_listing("localcli system version get", 3);
+    const HealthLog start = start_recording();
+    EXPECT_TRUE(start.all("record OS Info").empty());
+    EXPECT_TRUE(text::contains(start.outline(), "Service, Driver, Software")) << start.outline();
+
+    std::vector<std::string> identities;
+    EXPECT_TRUE(host::eventually([&] {
+        identities = HealthLog::take().all("record OS Info, ");
+        return !identities.empty();
+    }));
+    EXPECT_EQ(identities,
+              Strings{"Type=5, Vendor=5, Bits=64, Major Version=6, Minor Version=7, "
+                      "Build Number=100, Patch Number=0, Service Pack=0, "
+                      R"(OS Name="VMware ESXi", OS Version="6.7.0 Build-100 Update 3")"});
     EXPECT_EQ(during(10min).outline(), "");
 }
 
@@ -269,13 +324,14 @@ TEST(HealthLog, IsFilledAgainAfterAClearAndAfterAReset)
     EXPECT_EQ(during(130s).outline(), "");
 }
 
-TEST(HealthLog, AFailedPassAfterAResetIsRepeated)
+TEST(HealthLog, ARecordRefusedAfterAResetIsMadeAgain)
 {
     start_recording();
     mp::reset();
     host::set("mp/health", "refused_records", 1);
-    EXPECT_EQ(next_pass().outline(), registration + "refused:, " + volume_records);
-    EXPECT_EQ(next_pass().outline(), "descriptors, " + static_records + volume_records);
+    EXPECT_EQ(next_pass().outline(),
+              registration + "refused:, Service, Driver, Software, " + volume_records);
+    EXPECT_EQ(during(2min).outline(), "OS Info");
 }
 
 TEST(HealthLog, WhileDisabledIsAskedOnceAnHour)

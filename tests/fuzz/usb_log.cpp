@@ -13,9 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UsbKitState kit = get_startup_info(events);
     process_events(events, kit);
 
-    // Each event is handled once: a copy that is read again calls for nothing.
+    // Each event is handled once: a copy that is read again calls for nothing. A start-up summary
+    // that looks half written is taken only at the second read of the copy, so the third calls for
+    // nothing in any case, and the second whenever the first took something.
     UsbLog log(stamp);
-    log.get_latest_events(bytes::of_text(first), kit);
+    const bool first_read_took = log.get_latest_events(bytes::of_text(first), kit) != usb_trap_st{};
+    const bool second_read_took =
+        log.get_latest_events(bytes::of_text(first), kit) != usb_trap_st{};
+    fuzz::expect(!(first_read_took && second_read_took));
     fuzz::expect(log.get_latest_events(bytes::of_text(first), kit) == usb_trap_st{});
     log.get_latest_events(bytes::of_text(second), kit);
     log.lastTimeStamp();

@@ -297,6 +297,27 @@ std::string first_lines(std::string_view command, std::size_t count)
     return listing.substr(0, end);
 }
 
+// The health log's OS Info record comes, once, and only as the version listing gives it.
+void expect_identity_as_listed()
+{
+    std::vector<std::string> identities;
+    EXPECT_TRUE(host::eventually([&] {
+        for (const std::string& line : host::take_lines("mp/health-log"))
+            if (line.starts_with("record OS Info, "))
+                identities.push_back(line);
+        return !identities.empty();
+    }));
+    host::advance(3min);
+    for (const std::string& line : host::take_lines("mp/health-log"))
+        if (line.starts_with("record OS Info, "))
+            identities.push_back(line);
+    EXPECT_EQ(identities,
+              std::vector<std::string>{
+                  "record OS Info, Type=5, Vendor=5, Bits=64, Major Version=6, Minor Version=7, "
+                  "Build Number=100, Patch Number=0, Service Pack=0, "
+                  R"(OS Name="VMware ESXi", OS Version="6.7.0 Build-100 Update 3")"});
+}
+
 const StartFault start_faults[] = {
     {"FcBoardFailsItsFirstOpen",
      [] { host::set("fc/board0", "fail_open", 1); },
@@ -368,9 +389,21 @@ const StartFault start_faults[] = {
      {},
      pulled_cable},
     {"VersionUnlisted",
-     [] { host::fail_listing("localcli system version get", 1); },
+     [] {
+         host::take_lines("mp/health-log");
+         host::fail_listing("localcli system version get", 1);
+     },
      {},
-     pulled_cable},
+     pulled_cable,
+     expect_identity_as_listed},
+    {"VersionUnlistedThrice",
+     [] {
+         host::take_lines("mp/health-log");
+         host::fail_listing("localcli system version get", 3);
+     },
+     {},
+     pulled_cable,
+     expect_identity_as_listed},
     {"AgentSettingsCutShort",
      [] {
          const char* settings = "localcli --formatter=xml system snmp get";
@@ -446,6 +479,24 @@ const StartFault start_faults[] = {
                  logged += line + "\n";
              return text::contains(logged, "record OS Info, ") &&
                     text::contains(logged, "record Software, ");
+         })) << logged;
+     }},
+    {"HealthLogRefusesEightRecords",
+     [] {
+         host::take_lines("mp/health-log");
+         // The first eight records of the start, whichever they are.
+         host::set("mp/health", "refused_records", 8);
+     },
+     {},
+     pulled_cable,
+     [] {
+         std::string logged;
+         EXPECT_TRUE(host::eventually([&] {
+             for (const std::string& line : host::take_lines("mp/health-log"))
+                 logged += line + "\n";
+             return text::contains(logged, "record OS Logical Disk, Index=1, ") &&
+                    text::contains(logged, "record OS Logical Disk, Index=2, ") &&
+                    text::contains(logged, "record OS Info, ");
          })) << logged;
      }},
 };

@@ -62,7 +62,9 @@ std::optional<distro_id_t> parse_distro(std::string_view listing)
 
 distro_id_t getDistro()
 {
-    if (!cached && files::owned_by_root(data_file::os_version))
+    // The collector lists the identity again while it cannot be read, and publishes the listing
+    // only once it is whole.
+    if (!cached && data_set::os_version.ready() && files::owned_by_root(data_file::os_version))
         if (const auto listing = files::read(data_file::os_version))
             cached = parse_distro(*listing);
     return cached.value_or(distro_id_t{});

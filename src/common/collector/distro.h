@@ -22,6 +22,7 @@ struct distro_id_t {
 // The output of "localcli system version get", followed by that of "uname -a".
 std::optional<distro_id_t> parse_distro(std::string_view listing);
 
-// Read once for each process; empty as long as that has not succeeded.
+// Read once for each process, from the listing that the collector has published; empty as long as
+// that has not succeeded.
 distro_id_t getDistro();
 bool distro_known();

@@ -27,12 +27,19 @@ TEST(Distro, TheVersionNamesOnlyTheUpdateAndPatchThatThereAre)
         EXPECT_EQ(parse_distro(listing(rest))->VersionString, expected);
 }
 
-TEST(Distro, IsReadAgainUntilThatSucceedsAndThenKept)
+TEST(Distro, IsReadOnceItsListingIsPublishedAndThenKept)
 {
     host::write(data_file::os_version, "Error: no such command\n");
+    host::write(data_set::os_version.marker, "");
     EXPECT_EQ(getDistro().Role, "");
 
+    // The collector is writing it anew.
+    host::remove(data_set::os_version.marker);
     host::write(data_file::os_version, listing("   Update: 3\n   Patch: 0\nVMkernel esx01\n"));
+    EXPECT_EQ(getDistro().Role, "");
+    EXPECT_FALSE(distro_known());
+
+    host::write(data_set::os_version.marker, "");
     getDistro();
     host::remove(data_file::os_version);
     const char* description = "VMware ESXi 6.7.0 Build-100 Update 3";
