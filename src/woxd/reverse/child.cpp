@@ -48,13 +48,16 @@ void make_wox_rev_file()
         debuglog("Failed to create [%s].\n", agentx::wox_rev_file);
 }
 
-// No connection when told to stop first.
+// No connection when told to stop first. The marker stays while the child waits: a stop that
+// was taken back after woxd -D had deleted it leaves the child waiting here.
 Fd await_yvkd(const Fd& listener)
 {
     debuglog(" reverse mode:  Waiting for a connection with forward mode YVK...\n");
-    while (!await_input(listener))
+    while (!await_input(listener)) {
         if (stop_requested())
             return {};
+        make_wox_rev_file();
+    }
     Fd connection = unix_socket::accept(listener);
     require(static_cast<bool>(connection),
             [] { debuglog("reverse_mode socket accept failed.\n"); });
@@ -114,7 +117,7 @@ void run_child(const HostAgent& agent)
 
 } // namespace
 
-void wox_rev_proxy_yvk(const HostAgent& agent)
+pid_t wox_rev_proxy_yvk(const HostAgent& agent)
 {
-    fork_session([&] { run_child(agent); });
+    return fork_session([&] { run_child(agent); });
 }

@@ -4,5 +4,7 @@
 
 #include "woxd/reverse/host_agent.h"
 
-// Starts the child and returns at once.
-void wox_rev_proxy_yvk(const HostAgent& agent);
+#include <sys/types.h>
+
+// Starts the child and returns at once, with its id; negative when it could not be started.
+pid_t wox_rev_proxy_yvk(const HostAgent& agent);
