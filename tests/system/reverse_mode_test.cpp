@@ -8,6 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -70,6 +73,18 @@ void expect_one_whole_instance()
     EXPECT_TRUE(host::eventually([] { return files::exists(marker); }, 15s));
     send(connect_as_yvkd(), notify(1));
     EXPECT_EQ(reverse::take_names(), "1");
+}
+
+// What the process's descriptors name "socket:[INODE]".
+std::vector<std::string> sockets_of(pid_t process)
+{
+    std::vector<std::string> found;
+    for (const auto& open :
+         std::filesystem::directory_iterator(text::format("/proc/%d/fd", process)))
+        if (std::string name = std::filesystem::read_symlink(open).string();
+            name.starts_with("socket:"))
+            found.push_back(name);
+    return found;
 }
 
 void expect_disable_to_end_both_processes()
@@ -336,6 +351,10 @@ TEST(ReverseMode, AChildThatDiesIsReplacedAndYvkdFollowsTheNewOne)
     ASSERT_THAT(now, SizeIs(2));
     EXPECT_EQ(now[0], processes[0]);
     EXPECT_NE(now[1], processes[1]);
+    // It is forked while the parent holds its channel, which must not stay open with the child.
+    const std::vector<std::string> channel = sockets_of(now[0]);
+    ASSERT_THAT(channel, SizeIs(1));
+    EXPECT_THAT(sockets_of(now[1]), Not(Contains(channel[0])));
     EXPECT_EQ(host::run("woxd -C").out,
               "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is running.\n");
     EXPECT_EQ(host::run("woxd -E").out, already_enabled + already_running);

@@ -117,7 +117,11 @@ void run_child(const HostAgent& agent)
 
 } // namespace
 
-pid_t wox_rev_proxy_yvk(const HostAgent& agent)
+pid_t wox_rev_proxy_yvk(const HostAgent& agent, const Fd& instance)
 {
-    return fork_session([&] { run_child(agent); });
+    return fork_session([&] {
+        // A child that replaces one that died is forked while the parent holds its channel.
+        close_inherited_descriptors(instance.get());
+        run_child(agent);
+    });
 }

@@ -35,7 +35,10 @@ bool starts_afresh(ByteView data)
 // on none of yvkd's notifications, yet be found running by every command.
 class Child {
 public:
-    explicit Child(const HostAgent& agent) : agent_(agent) { start(); }
+    Child(const HostAgent& agent, const Fd& instance) : agent_(agent), instance_(instance)
+    {
+        start();
+    }
 
     // Reaps a child that has ended, and starts another when it is due.
     void keep_up();
@@ -45,13 +48,14 @@ private:
     void start();
 
     const HostAgent& agent_;
+    const Fd& instance_;
     pid_t pid_ = -1;
     RateLimit restart_{retry_pause}; // so that one that cannot listen does not spin
 };
 
 void Child::start()
 {
-    pid_ = wox_rev_proxy_yvk(agent_);
+    pid_ = wox_rev_proxy_yvk(agent_, instance_);
     restart_.restart();
 }
 
@@ -75,7 +79,7 @@ void Child::keep_up()
 class Parent {
 public:
     Parent(const HostAgent& agent, Fd instance)
-        : sender_(agent), child_(agent), instance_(std::move(instance))
+        : sender_(agent), instance_(std::move(instance)), child_(agent, instance_)
     {
     }
 
@@ -90,8 +94,8 @@ private:
     bool ends();
 
     TrapSender sender_;
-    Child child_;
     Fd instance_;
+    Child child_;
     Bmc bmc_{Role::reverse};
     RateLimit rest_overdue_{10s}; // of a PDU that a carrier left unfinished
 };
