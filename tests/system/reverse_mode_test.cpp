@@ -372,6 +372,19 @@ TEST(ReverseMode, AChildThatDiesIsReplacedAndYvkdFollowsTheNewOne)
     EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
 }
 
+TEST(ReverseMode, AChildWhoseParentDiedEndsAndLeavesTheWayFree)
+{
+    reverse::start();
+    ::kill(host::pids("woxd_rev").at(0), SIGKILL);
+    host::advance(5s);
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+    EXPECT_FALSE(files::exists(marker));
+    EXPECT_EQ(host::run("woxd -C").out,
+              "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is not running.\n");
+    EXPECT_EQ(host::run("woxd -E").out, already_enabled + started);
+    expect_one_whole_instance();
+}
+
 TEST(ReverseMode, PdusAreFramedByTheirHeaders)
 {
     reverse::start();
