@@ -5,7 +5,6 @@
 #include "woxd/forward.h"
 #include "woxd/log.h"
 #include "woxd/mode.h"
-#include "woxd/presence.h"
 #include "woxd/reverse/parent.h"
 #include "woxd/reverse/start.h"
 #include "woxd/stop_request.h"
@@ -81,8 +80,7 @@ int main(int argc, char* argv[])
         case 'C':
             return show_reverse_mode();
         case 'D':
-            disable_reverse_mode();
-            return EXIT_SUCCESS;
+            return disable_reverse_mode();
         case 'E':
             if (!reverse.enable())
                 return EXIT_SUCCESS;
@@ -99,10 +97,10 @@ int main(int argc, char* argv[])
     make_socket_directory();
     if (!reverse.chosen())
         return detach(woxd_forward) ? EXIT_SUCCESS : EXIT_FAILURE;
-    // Taken before the detach, so that the instance is found as soon as this command has answered.
-    // Its processes share it.
-    const Fd presence = presence::hold_shared(reverse_instance);
-    if (!detach([&] { woxd_reverse(reverse.agent()); }))
+    // Held from before the detach, so that the instance is found as soon as this command has
+    // answered. Its processes share it.
+    Fd instance = reverse.take_instance_lock();
+    if (!detach([&] { woxd_reverse(reverse.agent(), std::move(instance)); }))
         return EXIT_FAILURE;
     std::puts("WOX Reverse Mode is Enabled.");
     std::puts("Starting WOX Reverse Proxy Service...");

@@ -10,6 +10,7 @@
 #include "woxd/stop_request.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -61,12 +62,16 @@ bool request_stop()
     return false;
 }
 
-// So that an -E that follows starts the only instance: it deletes the stop file.
-void await_stop()
+// Whether the instance has ended. Until it has, an -E that follows would find it and take the stop
+// back.
+bool await_stop()
 {
-    for (auto waited = 0ms; waited < longest_stop && reverse_instance_running();
-         waited += stop_check)
+    for (auto waited = 0ms; waited < longest_stop; waited += stop_check) {
+        if (!reverse_instance_running())
+            return true;
         std::this_thread::sleep_for(stop_check);
+    }
+    return !reverse_instance_running();
 }
 
 } // namespace
@@ -106,32 +111,39 @@ int show_reverse_mode()
     return mode;
 }
 
-void disable_reverse_mode()
+int disable_reverse_mode()
 {
     if (!passes_support_gate())
-        return;
+        return EXIT_SUCCESS;
     woxlog(LOG_INFO, "esxcli: Disable and stop WOX Reverse Proxy Service.\n");
-    const std::optional<std::uint8_t> mode = getRevModeConfig();
+    constexpr const char* not_stopped =
+        "Failed to stop WOX Reverse Proxy Service.  Please try again later.";
 
-    // The stop file is made in any case: an instance may be starting, or lie between two checks.
-    if (reverse_instance_running()) {
+    Fd starting = presence::hold(reverse_start); // no instance starts while this one looks
+    const std::optional<std::uint8_t> mode = getRevModeConfig();
+    const bool running = reverse_instance_running();
+    if (running) {
         std::puts("Stopping WOX Reverse Proxy Service...");
         if (!request_stop()) {
-            std::puts("Failed to stop WOX Reverse Proxy Service.  Please try again later.");
-            return;
+            std::puts(not_stopped);
+            return EXIT_FAILURE;
         }
     } else {
         std::puts("WOX Reverse Proxy Service is Not Running.");
-        request_stop();
     }
     files::remove(agentx::wox_rev_file);
-    await_stop();
+    starting.reset(); // the instance takes it as it ends
+    if (running && !await_stop()) {
+        std::puts(not_stopped);
+        return EXIT_FAILURE;
+    }
 
     if (mode == disabled) {
         std::puts("WOX Reverse Mode is already disabled.");
-        return;
+        return EXIT_SUCCESS;
     }
     std::puts("Disabling WOX Reverse Mode...");
     if (!store_mode(disabled))
         std::puts("Failed to disable WOX Reverse Mode.  Please try again later.");
+    return EXIT_SUCCESS;
 }

@@ -17,4 +17,5 @@ bool reverse_instance_running();
 // Returns the stored mode, which is the command's exit status.
 int show_reverse_mode();
 
-void disable_reverse_mode();
+// Returns the command's exit status: a failure when the instance could not be stopped.
+int disable_reverse_mode();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 
 namespace presence {
@@ -26,24 +27,53 @@ std::string handed_over(const std::string& kind, pid_t process)
     return text::format("%s.%d", kind.c_str(), static_cast<int>(process));
 }
 
-// Whether some process holds the lock on `file`. Trying it takes nothing from a holder.
+// Whether some process holds the lock on `file`. Only an exclusive holder keeps a shared look out.
 bool locked(const Fd& file)
 {
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
+    if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0) {
         ::flock(file.get(), LOCK_UN);
         return false;
     }
     return errno == EWOULDBLOCK;
 }
 
+Fd open_lock(const std::string& name)
+{
+    return Fd::open(path_of(name), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR);
+}
+
+// Waits for the lock; the descriptor is closed when it cannot be had.
+void take(Fd& file)
+{
+    while (file && ::flock(file.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            file.reset();
+}
+
 } // namespace
 
-Fd hold_shared(const std::string& name)
+Fd hold(const std::string& name)
 {
-    Fd file = Fd::open(path_of(name), O_RDONLY | O_CREAT, S_IRUSR | S_IWUSR);
-    if (file && ::flock(file.get(), LOCK_SH) != 0)
-        file.reset();
+    Fd file = open_lock(name);
+    take(file);
     return file;
+}
+
+bool claim(const std::string& name, Fd& lock)
+{
+    Fd file = open_lock(name);
+    if (file && locked(file))
+        return false;
+    take(file); // nobody else claims it now, so the wait is only for those that look
+    lock = std::move(file);
+    return true;
+}
+
+void let_go(Fd& lock)
+{
+    if (lock)
+        ::flock(lock.get(), LOCK_UN);
+    lock.reset();
 }
 
 bool held(const std::string& name)

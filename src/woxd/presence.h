@@ -12,9 +12,17 @@
 
 namespace presence {
 
-// Held, shared, by this process and by the children that it forks from now on, for as long as any
-// of them keeps the descriptor.
-Fd hold_shared(const std::string& name);
+// A lock is held exclusively, by one process and the children that it forks while it holds it,
+// for as long as any of them keeps the descriptor. Whoever only looks takes it shared, so that two
+// that look at once do not see each other as its holder.
+
+// Waits for `name` and holds it.
+Fd hold(const std::string& name);
+// Holds `name` unless a process does; false when one does. Only for a process that keeps other
+// claimants out with a lock of their own, since it may wait for those that look at it.
+bool claim(const std::string& name, Fd& lock);
+// Gives the lock up for every process that shares it.
+void let_go(Fd& lock);
 // Whether a process holds `name`.
 bool held(const std::string& name);
 

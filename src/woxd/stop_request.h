@@ -6,6 +6,10 @@
 inline constexpr const char* stop_wox_rev = "/opt/yvk/stop_wox_rev.text";
 // The lock that both reverse processes hold while they live (see presence.h).
 inline constexpr const char* reverse_instance = "reverse";
+// Held by whoever starts or stops the reverse instance, from its look at the instance's lock until
+// the instance holds that lock or has been told to stop, and by an instance that is about to end:
+// so no two instances run, and no start is answered by an instance that is ending.
+inline constexpr const char* reverse_start = "reverse.start";
 
 inline bool stop_requested()
 {

@@ -8,17 +8,24 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
+using testing::UnorderedElementsAre;
 
 namespace {
 
 const std::string marker = "/opt/yvk/wox_rev.text";
 const std::string snmp_xml = "/etc/vmware/snmp.xml";
 const std::string started = "WOX Reverse Mode is Enabled.\nStarting WOX Reverse Proxy Service...\n";
+const std::string already_enabled = "WOX Reverse Mode is already enabled.\n";
+const std::string already_running = "WOX Reverse Proxy Service is already running.\n";
+const std::string stopping = "Stopping WOX Reverse Proxy Service...\n";
 
 std::string notify(int specific, const snmp::Varbinds& varbinds = {})
 {
@@ -56,6 +63,28 @@ std::string take_handshakes()
         list += names.at(packet.u16(8));
     }
     return list;
+}
+
+// The instance's parent and child, and nothing beside them; and the child passes yvkd's
+// notifications on.
+void expect_one_whole_instance()
+{
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+    EXPECT_TRUE(host::eventually([] { return files::exists(marker); }, 15s));
+    send(connect_as_yvkd(), notify(1));
+    EXPECT_EQ(reverse::take_names(), "1");
+}
+
+// What the process's descriptors name "socket:[INODE]".
+std::vector<std::string> sockets_of(pid_t process)
+{
+    std::vector<std::string> found;
+    for (const auto& open :
+         std::filesystem::directory_iterator(text::format("/proc/%d/fd", process)))
+        if (std::string name = std::filesystem::read_symlink(open).string();
+            name.starts_with("socket:"))
+            found.push_back(name);
+    return found;
 }
 
 void expect_disable_to_end_both_processes()
@@ -222,6 +251,138 @@ TEST(ReverseMode, AMarkerLeftByAKilledInstanceIsNotTakenForIt)
     EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
     send(connect_as_yvkd(), notify(1));
     EXPECT_EQ(reverse::take_names(), "1");
+}
+
+TEST(ReverseMode, TwoEnablesAtOnceStartOneInstance)
+{
+    struct Case {
+        std::uint8_t stored_mode;
+        std::string starter, latecomer; // the answers, with the exit status
+    };
+    const std::string ok = "status 0\n";
+    reverse::start_stations();
+    for (const Case& c :
+         {Case{0, started + ok, already_enabled + already_running + ok},
+          Case{1, already_enabled + started + ok, already_enabled + already_running + ok}}) {
+        SCOPED_TRACE(c.stored_mode);
+        mp::set_nvram("JVHVM6", {c.stored_mode});
+        host::run(
+            "(woxd -E; echo status $?) > /tmp/first & (woxd -E; echo status $?) > /tmp/second;"
+            " wait");
+        EXPECT_THAT((std::vector{host::read("/tmp/first"), host::read("/tmp/second")}),
+                    UnorderedElementsAre(c.starter, c.latecomer));
+        expect_one_whole_instance();
+        EXPECT_EQ(take_handshakes(), "HELLO CONNECT ");
+        EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{1});
+        expect_disable_to_end_both_processes();
+        take_handshakes();
+    }
+}
+
+TEST(ReverseMode, AnInstanceStartedWithoutTheModeIsFoundByTheNextEnable)
+{
+    reverse::start();
+    const host::Result disabled = host::run("woxd -D");
+    EXPECT_EQ(disabled.out, stopping + "Disabling WOX Reverse Mode...\n");
+    EXPECT_EQ(host::run("woxd -R").out, started);
+    host::settle();
+    EXPECT_EQ(host::run("woxd -R").out, already_running);
+
+    const host::Result enabled = host::run("woxd -E");
+    EXPECT_EQ(enabled.out, "WOX Reverse Mode is Enabled.\n" + already_running);
+    EXPECT_EQ(enabled.status, 0);
+    EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{1});
+    expect_one_whole_instance();
+}
+
+// -D cannot end a parent that does not run, and says so; what happens once it runs again depends on
+// whether an -E came between.
+TEST(ReverseMode, AStopThatCouldNotBeCarriedOutStandsUntilAStartTakesItBack)
+{
+    reverse::start_stations();
+    for (const bool enable_between : {false, true}) {
+        SCOPED_TRACE(enable_between);
+        host::run("woxd -E");
+        const pid_t parent = host::pids("woxd_rev").at(0);
+        ::kill(parent, SIGSTOP);
+
+        const pid_t command = host::spawn("woxd -D > /tmp/disabled");
+        host::advance(45s);
+        EXPECT_EQ(host::wait_exit(command), 1);
+        EXPECT_EQ(host::read("/tmp/disabled"),
+                  stopping +
+                      "Failed to stop WOX Reverse Proxy Service.  Please try again later.\n");
+        EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{1});
+        const host::Result shown = host::run("woxd -C");
+        EXPECT_EQ(shown.out,
+                  "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is running.\n");
+        EXPECT_EQ(shown.status, 1);
+
+        if (enable_between) {
+            const host::Result enabled = host::run("woxd -E");
+            EXPECT_EQ(enabled.out, already_enabled + already_running);
+            EXPECT_EQ(enabled.status, 0);
+        }
+        ::kill(parent, SIGCONT);
+        host::advance(15s);
+        if (enable_between) {
+            expect_one_whole_instance();
+            expect_disable_to_end_both_processes();
+        } else {
+            EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+            EXPECT_EQ(host::wait_exit(parent), 0);
+            EXPECT_EQ(host::run("woxd -C").out,
+                      "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is not running.\n");
+        }
+        EXPECT_FALSE(files::exists(marker));
+    }
+}
+
+TEST(ReverseMode, AChildThatDiesIsReplacedAndYvkdFollowsTheNewOne)
+{
+    host::start();
+    reverse::start();
+    const std::vector<pid_t> processes = host::pids("woxd_rev");
+    ASSERT_THAT(processes, SizeIs(2));
+    ::kill(processes[1], SIGKILL);
+
+    host::advance(20s);
+    const std::vector<pid_t> now = host::pids("woxd_rev");
+    ASSERT_THAT(now, SizeIs(2));
+    EXPECT_EQ(now[0], processes[0]);
+    EXPECT_NE(now[1], processes[1]);
+    // It is forked while the parent holds its channel, which must not stay open with the child.
+    const std::vector<std::string> channel = sockets_of(now[0]);
+    ASSERT_THAT(channel, SizeIs(1));
+    EXPECT_THAT(sockets_of(now[1]), Not(Contains(channel[0])));
+    EXPECT_EQ(host::run("woxd -C").out,
+              "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is running.\n");
+    EXPECT_EQ(host::run("woxd -E").out, already_enabled + already_running);
+
+    reverse::take_traps();
+    host::set("nic/vmnic0", "link", "down");
+    std::string names;
+    EXPECT_TRUE(host::eventually(
+        [&names] {
+            names += reverse::take_names();
+            return !names.empty();
+        },
+        5min));
+    EXPECT_EQ(names, "18012");
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+}
+
+TEST(ReverseMode, AChildWhoseParentDiedEndsAndLeavesTheWayFree)
+{
+    reverse::start();
+    ::kill(host::pids("woxd_rev").at(0), SIGKILL);
+    host::advance(5s);
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+    EXPECT_FALSE(files::exists(marker));
+    EXPECT_EQ(host::run("woxd -C").out,
+              "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is not running.\n");
+    EXPECT_EQ(host::run("woxd -E").out, already_enabled + started);
+    expect_one_whole_instance();
 }
 
 TEST(ReverseMode, PdusAreFramedByTheirHeaders)

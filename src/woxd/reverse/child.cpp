@@ -11,6 +11,7 @@
 #include "woxd/stop_request.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <string_view>
@@ -18,6 +19,15 @@
 namespace {
 
 constexpr std::chrono::seconds pause_after_hang_up = 30s;
+
+// Alone the child would keep the instance's lock, and with it every start away, while nobody takes
+// the management processor's notifications. So it ends with its parent.
+pid_t parent = 0;
+
+bool ending()
+{
+    return stop_requested() || ::getppid() != parent;
+}
 
 enum class Outcome { go_on, failure, hang_up };
 
@@ -48,13 +58,16 @@ void make_wox_rev_file()
         debuglog("Failed to create [%s].\n", agentx::wox_rev_file);
 }
 
-// No connection when told to stop first.
+// No connection when told to stop first. The marker stays while the child waits: a stop that
+// was taken back after woxd -D had deleted it leaves the child waiting here.
 Fd await_yvkd(const Fd& listener)
 {
     debuglog(" reverse mode:  Waiting for a connection with forward mode YVK...\n");
-    while (!await_input(listener))
-        if (stop_requested())
+    while (!await_input(listener)) {
+        if (ending())
             return {};
+        make_wox_rev_file();
+    }
     Fd connection = unix_socket::accept(listener);
     require(static_cast<bool>(connection),
             [] { debuglog("reverse_mode socket accept failed.\n"); });
@@ -84,7 +97,7 @@ Outcome proxy_yvkd_trap(const Fd& connection, TrapSender& sender)
 void serve(const Fd& connection, TrapSender& sender)
 {
     woxlog(LOG_INFO, "WOXD Reverse Proxy Connected.\n");
-    while (!stop_requested()) {
+    while (!ending()) {
         const Outcome outcome =
             await_input(connection) ? proxy_yvkd_trap(connection, sender) : Outcome::go_on;
         if (outcome == Outcome::failure)
@@ -102,19 +115,25 @@ void run_child(const HostAgent& agent)
 {
     TrapSender sender(agent);
     const Fd listener = listen_for_yvkd();
-    while (!stop_requested()) {
+    while (!ending()) {
         debuglog(" main WOXD reverse_mode loop\n");
         make_wox_rev_file();
         if (const Fd connection = await_yvkd(listener))
             serve(connection, sender);
         files::remove(agentx::wox_rev_file);
-        sleep_unless_stopped(pause_after_hang_up);
+        for (auto left = pause_after_hang_up; left > 0s && !ending(); left -= 1s)
+            sleep_unless_stopped(1s);
     }
 }
 
 } // namespace
 
-void wox_rev_proxy_yvk(const HostAgent& agent)
+pid_t wox_rev_proxy_yvk(const HostAgent& agent, const Fd& instance)
 {
-    fork_session([&] { run_child(agent); });
+    parent = ::getpid();
+    return fork_session([&] {
+        // A child that replaces one that died is forked while the parent holds its channel.
+        close_inherited_descriptors(instance.get());
+        run_child(agent);
+    });
 }

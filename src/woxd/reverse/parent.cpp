@@ -1,14 +1,20 @@
 #include "woxd/reverse/parent.h"
 
+#include "common/channel/agentx.h"
 #include "common/util/clock.h"
+#include "common/util/files.h"
 #include "woxd/handshake.h"
 #include "woxd/log.h"
+#include "woxd/presence.h"
 #include "woxd/reverse/child.h"
 #include "woxd/reverse/trap_sender.h"
 #include "woxd/reverse/waits.h"
 #include "woxd/stop_request.h"
 
 #include <poll.h>
+#include <sys/wait.h>
+
+#include <thread>
 
 namespace {
 
@@ -25,9 +31,57 @@ bool starts_afresh(ByteView data)
            header.type == agentx::PduType::notify && agentx::pdu_size(header) <= data.size();
 }
 
+// The child, which the parent reaps and replaces when it dies: an instance without it would pass
+// on none of yvkd's notifications, yet be found running by every command.
+class Child {
+public:
+    Child(const HostAgent& agent, const Fd& instance) : agent_(agent), instance_(instance)
+    {
+        start();
+    }
+
+    // Reaps a child that has ended, and starts another when it is due.
+    void keep_up();
+    bool alive();
+
+private:
+    void start();
+
+    const HostAgent& agent_;
+    const Fd& instance_;
+    pid_t pid_ = -1;
+    RateLimit restart_{retry_pause}; // so that one that cannot listen does not spin
+};
+
+void Child::start()
+{
+    pid_ = wox_rev_proxy_yvk(agent_, instance_);
+    restart_.restart();
+}
+
+bool Child::alive()
+{
+    if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0) {
+        pid_ = -1;
+        files::remove(agentx::wox_rev_file); // a killed child leaves it for yvkd to follow
+    }
+    return pid_ > 0;
+}
+
+void Child::keep_up()
+{
+    if (alive() || stop_requested() || !restart_.due())
+        return;
+    woxlog(LOG_ERR, "WOX Reverse Proxy child ended; starting another.\n");
+    start();
+}
+
 class Parent {
 public:
-    explicit Parent(const HostAgent& agent) : sender_(agent) {}
+    Parent(const HostAgent& agent, Fd instance)
+        : sender_(agent), instance_(std::move(instance)), child_(agent, instance_)
+    {
+    }
 
     void run();
 
@@ -35,27 +89,63 @@ private:
     bool connect();
     bool greet();
     void serve();
+    void rest(std::chrono::seconds duration);
     Outcome proxy_bmc_trap();
+    bool ends();
 
     TrapSender sender_;
+    Fd instance_;
+    Child child_;
     Bmc bmc_{Role::reverse};
     RateLimit rest_overdue_{10s}; // of a PDU that a carrier left unfinished
 };
 
 void Parent::run()
 {
-    while (!stop_requested()) {
-        if (!connect()) {
-            sleep_unless_stopped(retry_pause);
-            continue;
+    do {
+        while (!stop_requested()) {
+            child_.keep_up();
+            if (!connect()) {
+                rest(retry_pause);
+                continue;
+            }
+            while (bmc_.fd() && !stop_requested()) {
+                serve();
+                child_.keep_up();
+            }
+            sender_.flush();
         }
-        while (bmc_.fd() && !stop_requested())
-            serve();
-        sender_.flush();
+        woxlog(LOG_INFO, "WOX Reverse Proxy Service shutting down...\n");
+        if (bmc_.fd())
+            go_bye_rev(bmc_);
+    } while (!ends());
+}
+
+void Parent::rest(std::chrono::seconds duration)
+{
+    for (; duration > 0s && !stop_requested(); duration -= 1s) {
+        sleep_unless_stopped(1s);
+        child_.keep_up();
     }
-    woxlog(LOG_INFO, "WOX Reverse Proxy Service shutting down...\n");
-    if (bmc_.fd())
-        go_bye_rev(bmc_);
+}
+
+// Whether the stop still stands once the child has gone; a start that found the instance before
+// it let go of its lock has taken the stop back, and the instance goes on.
+bool Parent::ends()
+{
+    constexpr std::chrono::milliseconds look = 100ms;
+    for (;;) {
+        while (child_.alive() && stop_requested()) // it sees the stop within a second
+            std::this_thread::sleep_for(look);
+        const Fd starting = presence::hold(reverse_start);
+        if (!stop_requested())
+            return false;
+        if (!child_.alive()) {
+            // Before the start lock, so that a start waiting for it finds no instance.
+            presence::let_go(instance_);
+            return true;
+        }
+    }
 }
 
 bool Parent::connect()
@@ -100,7 +190,7 @@ void Parent::serve()
         debuglog("reverse mode: proxy_bmc_trap returns recvd Mox reset trap\n");
         debuglog("reverse mode: performing disconnect and reconnect to Mox\n");
         go_bye_rev(bmc_);
-        sleep_unless_stopped(retry_pause);
+        rest(retry_pause);
     } else if (outcome == Outcome::nothing_read && events & ~POLLIN) {
         debuglog("reverse mode: HUP exit index = %d fd = %d\n", 0, bmc_.fd().get());
         debuglog("reverse mode: bmc_fd exit\n");
@@ -132,9 +222,8 @@ Outcome Parent::proxy_bmc_trap()
 
 } // namespace
 
-void woxd_reverse(const HostAgent& agent)
+void woxd_reverse(const HostAgent& agent, Fd instance)
 {
-    Parent parent(agent);
-    wox_rev_proxy_yvk(agent);
+    Parent parent(agent, std::move(instance));
     parent.run();
 }

@@ -1,12 +1,14 @@
 // What woxd -E and woxd -R do before the process detaches as the reverse instance.
 #pragma once
 
+#include "common/util/fd.h"
 #include "woxd/reverse/host_agent.h"
 
-// Each returns false, having said why, when the program is to end instead.
+// Each returns false, having said why, when the program is to end instead. Neither goes on while
+// the instance runs: the look for it and the taking of its lock are one step.
 class ReverseStart {
 public:
-    // -E: stores the mode, then goes on as -R unless the instance runs already.
+    // -E: stores the mode, then goes on as -R.
     bool enable();
     // -R
     bool prepare();
@@ -14,10 +16,18 @@ public:
     bool chosen() const { return chosen_; }
     const HostAgent& agent() const { return agent_; }
 
+    // Once the process is about to become the instance: what it holds from now on, which its
+    // processes share. Lets go of the start lock.
+    Fd take_instance_lock();
+
 private:
     bool check_host_snmp();
+    void hold_start_lock();
 
     HostAgent agent_;
     bool checked_ = false;
+    bool stored_ = false;
     bool chosen_ = false;
+    Fd start_lock_;
+    Fd instance_;
 };
