@@ -3,6 +3,7 @@
 #include "common/mib/log.h"
 #include "common/util/files.h"
 #include "common/util/log.h"
+#include "common/util/shell.h"
 
 bool DataSet::ready() const
 {
@@ -11,6 +12,9 @@ bool DataSet::ready() const
 
 void DataSet::publish(Log failures) const
 {
+    // Its commands were cut short.
+    if (StopEndsCommands::stopped())
+        return;
     if (files::touch(marker))
         return;
     if (failures == Log::syslog)

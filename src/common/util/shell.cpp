@@ -1,6 +1,7 @@
 #include "common/util/shell.h"
 
 #include "common/util/files.h"
+#include "common/util/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,9 @@ extern char** environ;
 namespace {
 
 constexpr std::array stop_signals{SIGTERM, SIGINT};
+
+// How many StopEndsCommands there are.
+int stop_ends_commands = 0;
 
 // A process that ignores SIGCHLD is never told that its child has ended, so the wait also looks
 // this often.
@@ -87,8 +91,9 @@ int yvk_systemCmd(const std::string& command)
     sigset_t caller_mask;
     ::sigprocmask(SIG_BLOCK, &wake, &caller_mask);
 
+    // Looked at only now: a request that comes later is held back, and ends the command at once.
     int stop = 0;
-    const pid_t child = spawn_shell(command, caller_mask);
+    const pid_t child = StopEndsCommands::stopped() ? -1 : spawn_shell(command, caller_mask);
     const int status = child < 0 ? -1 : wait_for(child, wake, stop);
 
     // The request that ended the wait goes to the caller's handler as soon as the mask is back.
@@ -96,6 +101,21 @@ int yvk_systemCmd(const std::string& command)
         ::raise(stop);
     ::sigprocmask(SIG_SETMASK, &caller_mask, nullptr);
     return status;
+}
+
+StopEndsCommands::StopEndsCommands()
+{
+    ++stop_ends_commands;
+}
+
+StopEndsCommands::~StopEndsCommands()
+{
+    --stop_ends_commands;
+}
+
+bool StopEndsCommands::stopped()
+{
+    return stop_ends_commands > 0 && !yvk_running;
 }
 
 int list_whole(const std::string& command, const std::string& file)
