@@ -149,6 +149,19 @@ const Fault faults[] = {
      },
      [] { host::start_woxd(); }},
     {"CollectorKilled", [] { host::stop(host::pid("yvkd-dc"), SIGKILL); }, [] {}, false},
+    // Told to stop in the middle of its seven network listings, it runs none of the others.
+    {"CollectorStoppedMidListing",
+     [] {
+         const char* interfaces = "localcli network ip interface list";
+         host::run("cp " + host::listing(interfaces) + " /sim/interfaces.whole");
+         host::script(interfaces, "touch /sim/listing.started; sleep 4; cat /sim/interfaces.whole");
+         host::run("rm -f /tmp/yvknic.done");
+         ASSERT_TRUE(host::eventually([] { return files::exists("/sim/listing.started"); }));
+         host::take_commands();
+         EXPECT_EQ(host::stop(host::pid("yvkd-dc")), 0);
+         EXPECT_EQ(host::take_commands(), std::vector<std::string>{});
+     },
+     [] {}, false},
     {"ListingsFail",
      [] {
          run(std::string(keep_listings) +
