@@ -7,6 +7,7 @@
 #include "common/collector/workaround.h"
 #include "common/util/files.h"
 #include "common/util/process.h"
+#include "common/util/shell.h"
 #include "qvrHost/host.h"
 #include "qvrIde/data_access/sata_data.h"
 #include "qvrSe/standard_equipment.h"
@@ -19,9 +20,9 @@ std::function<bool()> listing_at_hand(const char* file)
     return [file] { return !ESXi60U0WA() || files::exists(file); };
 }
 
-void get_static_data()
+bool get_static_data()
 {
-    bb_get_static_data([] {
+    return bb_get_static_data([] {
         BB_GET_DRIVER_DATA();
         BB_GET_SERVICE_DATA();
     });
@@ -29,6 +30,7 @@ void get_static_data()
 
 void yvk_get_data()
 {
+    const StopEndsCommands commands_end_with_stop;
     get_esxi60_update_version();
 
     Schedule schedule({
@@ -48,7 +50,7 @@ void yvk_get_data()
         {data_set::fc, 120s, 5s, get_fc_data},
         {data_set::sas, 120s, 5s, get_sas_data, listing_at_hand(data_file::sas_paths)},
         {data_set::iscsi, 120s, 5s, get_iscsi_data},
-        {data_set::ide, 60s, 10s, [] { get_ide_data(ESXi60U0WA()); },
+        {data_set::ide, 60s, 10s, [] { return get_ide_data(ESXi60U0WA()); },
          listing_at_hand(data_file::sata_devices)},
         {data_set::entity, 120s, 10s, get_ent_data},
         {data_set::kernel_modules, 120s, 10s, get_sysmod_data},
@@ -73,6 +75,7 @@ void yvk_get_data()
 
 void generate_data_files()
 {
+    const StopEndsCommands commands_end_with_stop;
     get_usb_dev();
     netsnmp_arch_usb_init();
     read_usb_log();

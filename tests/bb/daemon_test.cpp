@@ -257,10 +257,12 @@ TEST(HealthLog, AUsagePassWaitsOutAnEsxtopThatFails)
     EXPECT_EQ(during(3min).all("record Memory Usage, "), Strings{});
     EXPECT_EQ(snmp::get(memory), "int 40000");
 
+    // A sampler that keeps failing is tried less and less often, but at least once a period.
     host::script(esxtop, "cat /sim/esxtop.kept");
-    EXPECT_EQ(during(20s).all("record Memory Usage, "),
-              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=40000, "
-                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
+    EXPECT_THAT(during(70s).all("record Memory Usage, "),
+                testing::Contains("Physical Memory MBytes Used=25536, Physical Memory MBytes "
+                                  "Free=40000, Kernel Memory MBytes Used=1536, NonKernel Memory "
+                                  "MBytes Used=24000"));
 }
 
 TEST(HealthLog, UsageFollowsTheStoredInterval)

@@ -169,7 +169,11 @@ TEST(Iscsi, HostWithoutAdaptersHasOnlyTheScalars)
 struct FailingAtStart {
     const char* name;
     const char* command;
-    int runs; // in the start-up pass
+    int runs; // from the start-up pass on
+    const char* printed = "";
+    int status = 1;
+    // Each failure costs the module a refresh.
+    int polls = 1;
 };
 
 void PrintTo(const FailingAtStart& listing, std::ostream* out)
@@ -178,11 +182,13 @@ void PrintTo(const FailingAtStart& listing, std::ostream* out)
 }
 
 const FailingAtStart failing_at_start[] = {
-    // It runs once for its count and once for itself.
-    {"Adapters", list_adapters, 2},
+    // An adapter count from a run that failed would turn the module off for good.
+    {"Adapters", list_adapters, 1},
+    {"AdaptersThrice", list_adapters, 3, "", 1, 2},
+    {"AdaptersPrintNoise", list_adapters, 1, "Connection refused\n", 0},
     {"AdapterDetails", "localcli iscsi adapter get -A vmhba65", 1},
-    {"Sessions", list_sessions, 2},
-    {"Connections", list_connections, 2},
+    {"Sessions", list_sessions, 1},
+    {"Connections", list_connections, 1},
 };
 
 class IscsiListingFailingAtStart : public testing::TestWithParam<FailingAtStart> {};
@@ -190,10 +196,11 @@ class IscsiListingFailingAtStart : public testing::TestWithParam<FailingAtStart>
 // What a later listing shows was there all along; a change after it is news.
 TEST_P(IscsiListingFailingAtStart, IsReadFromTheNextListing)
 {
-    host::fail_listing(GetParam().command, GetParam().runs);
+    host::fail_listing(GetParam().command, GetParam().runs, GetParam().printed, GetParam().status);
     EXPECT_EQ(host::start(), "coldStart");
 
-    EXPECT_EQ(poll().names(), "");
+    for (int round = 0; round < GetParam().polls; ++round)
+        EXPECT_EQ(poll().names(), "");
     EXPECT_EQ(indexes(instances), "1 2");
     EXPECT_EQ(snmp::get(instances + ".5.2"), "'Fennock Optical'");
     EXPECT_EQ(indexes(connections), "1.1.1.1 1.1.2.2 2.1.3.3");
@@ -227,6 +234,24 @@ TEST(IscsiListings, AdapterNamesAreComparedWhole)
         "vmhba3:\n\n\n Vendor: Short" + rest + "vmhba33:\n\n\n Vendor: Long" + rest;
     EXPECT_EQ(getiScsiHbaVendor(details, "vmhba3"), "Short");
     EXPECT_EQ(getiScsiHbaVendor(details, "vmhba33"), "Long");
+}
+
+TEST(IscsiListings, AnAdapterCountIsThatOfTheListingBehindIt)
+{
+    const std::string heading = "Adapter  Driver  State  UID  Description\n-------  ------\n";
+    const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+        {"", std::nullopt},   // the command failed
+        {"0\n", 0},           // it listed nothing
+        {"2\n" + heading, 0}, // nothing but the titles
+        {"3\n" + heading + "vmhba64 iscsi_vmk online iqn A\n", 1},
+        {"2\n" + heading + "vmhba64 iscsi_vmk online iqn A\n", std::nullopt}, // cut short
+        {"4\n" + heading + "vmhba64 iscsi_vmk online iqn A\n", std::nullopt},
+        {"1\nConnection refused\n", std::nullopt}, // not a listing
+        {"2\nConnection refused\nagain\n", std::nullopt},
+        {"three\n" + heading, std::nullopt},
+    };
+    for (const auto& [file, count] : cases)
+        EXPECT_EQ(getiScsiHbaCount(file), count) << file;
 }
 
 TEST(IscsiListings, OnlyAListingThatAgreesWithItsCountIsBelieved)

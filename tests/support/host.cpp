@@ -215,7 +215,7 @@ void script(std::string_view command, std::string_view body)
     ::chmod(listing(command).c_str(), 0755);
 }
 
-void fail_listing(std::string_view command, int times, std::string_view printed)
+void fail_listing(std::string_view command, int times, std::string_view printed, int status)
 {
     const std::string file = listing(command);
     write(file + ".kept", read(file));
@@ -225,7 +225,7 @@ void fail_listing(std::string_view command, int times, std::string_view printed)
     script(command, "left=$(($(cat " + file + ".failures) - 1)); echo $left >" + file +
                         ".failures; cat " + file + ".printed; if [ $left -le 0 ]; then rm -f " +
                         file + " " + file + ".printed " + file + ".failures; mv " + file +
-                        ".kept " + file + "; fi; exit 1");
+                        ".kept " + file + "; fi; exit " + std::to_string(status));
 }
 
 std::vector<std::string> take_commands()

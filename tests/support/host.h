@@ -91,9 +91,10 @@ void set(const std::string& path, std::string_view key, long long value);
 std::string listing(std::string_view command);
 // Makes a command line run a shell script instead.
 void script(std::string_view command, std::string_view body);
-// Makes a command line fail its next `times` runs, printing `printed` each time; then it prints its
-// listing again, which can be edited as before.
-void fail_listing(std::string_view command, int times, std::string_view printed = "");
+// Makes a command line fail its next `times` runs, printing `printed` each time and ending with
+// `status`; then it prints its listing again, which can be edited as before.
+void fail_listing(std::string_view command, int times, std::string_view printed = "",
+                  int status = 1);
 
 // Logs.
 

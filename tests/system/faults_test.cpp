@@ -116,11 +116,18 @@ constexpr const char* keep_listings = "rm -rf /sim/kept && cp -a /sim/listings /
 constexpr const char* restore_listings =
     "rm -rf /sim/listings && cp -a /sim/kept /sim/listings && rm -rf /sim/kept";
 
+struct Change;
+
 struct Fault {
-    const char* name;
-    void (*begin)();
-    void (*end)();
+    std::string name;
+    std::function<void()> begin;
+    std::function<void()> end;
     bool collector_survives = true;
+    // Made while the fault lasts, by a module that it leaves alone, and announced as ever; nothing
+    // else may be announced meanwhile.
+    const Change* during = nullptr;
+    // Made once the host reads as a healthy one again, and announced once.
+    const Change* after = nullptr;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -142,6 +149,19 @@ const Fault faults[] = {
      },
      [] { host::start_woxd(); }},
     {"CollectorKilled", [] { host::stop(host::pid("yvkd-dc"), SIGKILL); }, [] {}, false},
+    // Told to stop in the middle of its seven network listings, it runs none of the others.
+    {"CollectorStoppedMidListing",
+     [] {
+         const char* interfaces = "localcli network ip interface list";
+         host::run("cp " + host::listing(interfaces) + " /sim/interfaces.whole");
+         host::script(interfaces, "touch /sim/listing.started; sleep 4; cat /sim/interfaces.whole");
+         host::run("rm -f /tmp/yvknic.done");
+         ASSERT_TRUE(host::eventually([] { return files::exists("/sim/listing.started"); }));
+         host::take_commands();
+         EXPECT_EQ(host::stop(host::pid("yvkd-dc")), 0);
+         EXPECT_EQ(host::take_commands(), std::vector<std::string>{});
+     },
+     [] {}, false},
     {"ListingsFail",
      [] {
          run(std::string(keep_listings) +
@@ -174,17 +194,22 @@ const Fault faults[] = {
 
 class Faults : public testing::TestWithParam<Fault> {};
 
+void expect_announced(const Change& change);
+
 TEST_P(Faults, AreSurvivedAndLeaveNoTrace)
 {
     host::start();
     const std::vector<std::string> before = lines_of(tree());
     ASSERT_GT(before.size(), 1000u);
+    mp::take_events();
 
     GetParam().begin();
     for (int round = 0; round < 4; ++round) {
         tree();
         host::advance(100s);
     }
+    if (GetParam().during)
+        expect_announced(*GetParam().during);
     std::vector<const char*> survivors{"yvkd", "yvkd-kry"};
     if (GetParam().collector_survives)
         survivors.push_back("yvkd-dc");
@@ -205,6 +230,10 @@ TEST_P(Faults, AreSurvivedAndLeaveNoTrace)
         after = lines_of(tree());
     }
     expect_same(before, after);
+    if (GetParam().after) {
+        mp::take_events();
+        expect_announced(*GetParam().after);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, Faults, testing::ValuesIn(faults),
@@ -226,17 +255,52 @@ void prompt_iscsi()
 struct Change {
     std::function<void()> make;
     std::vector<std::string> announced;
+    // Puts the hardware back, announcing what it will.
+    std::function<void()> undo = {};
 };
 
+// Nothing was announced before the change, and what it announces comes once. A module notices a
+// change at its next refresh, and that may come after the next load of its table: allow for two of
+// both.
+void expect_announced(const Change& change)
+{
+    EXPECT_EQ(mp::take_events().names(), "");
+    change.make();
+    std::vector<std::string> announced;
+    const auto take = [&] {
+        std::ranges::copy(names_of(mp::take_events()), back_inserter(announced));
+    };
+    EXPECT_TRUE(host::eventually(
+        [&] {
+            take();
+            return announced.size() >= change.announced.size();
+        },
+        6min));
+    // Long enough for anything announced twice to come.
+    host::advance(4min);
+    take();
+    EXPECT_THAT(announced, UnorderedElementsAreArray(change.announced));
+    if (change.undo) {
+        change.undo();
+        host::advance(4min);
+        mp::take_events();
+    }
+}
+
 const Change pulled_cable{[] { host::set("nic/vmnic0", "link", "down"); },
-                          {"18012", "change QVRNIC,MIB-II"}};
+                          {"18012", "change QVRNIC,MIB-II"},
+                          [] { host::set("nic/vmnic0", "link", "up"); }};
 const Change pulled_drive{[] { host::set("disks/bay2", "present", 0); },
                           {"5022", "change QVRSCSI"}};
 const Change dead_path{[] {
                            host::edit(host::listing("localcli storage core path list"),
                                       "State: active", "State: dead", ssd_paths);
                        },
-                       {"14004", "change QVRIDE"}};
+                       {"14004", "change QVRIDE"},
+                       [] {
+                           host::edit(host::listing("localcli storage core path list"),
+                                      "State: dead", "State: active", ssd_paths);
+                       }};
 const Change lost_connection{[] {
                                  host::edit(host::listing("localcli iscsi session connection list"),
                                             "CID: 1", "CID: 2");
@@ -244,7 +308,8 @@ const Change lost_connection{[] {
                              },
                              {"169002", "169001", "change QVRISCSI"}};
 const Change hot_disk{[] { host::set("nvme/vmhba2", "temperature", 80); },
-                      {"1017", "1015", "change QVRSTDEQ"}};
+                      {"1017", "1015", "change QVRSTDEQ"},
+                      [] { host::set("nvme/vmhba2", "temperature", 37); }};
 
 const std::string usb_log = "/vmfs/devices/disks/mpx.vmhba32-C0-T0-L1";
 
@@ -273,7 +338,7 @@ const Change redundancy_lost{
     {"1012", "change QVRSTDEQ"}};
 
 struct StartFault {
-    const char* name;
+    std::string name;
     std::function<void()> set;
     // After the coldStart; none for a fault that passes by itself.
     std::function<void()> clear;
@@ -526,28 +591,149 @@ TEST_P(StartFaults, PassAndLeaveNoTrace)
     expect_same(healthy, walked);
     if (fault.check)
         fault.check();
-    EXPECT_EQ(mp::take_events().names(), "");
-
-    // A module notices a change at its next refresh, and that may come after the next load of its
-    // table: allow for two of both.
-    fault.change.make();
-    std::vector<std::string> announced;
-    const auto take = [&] {
-        std::ranges::copy(names_of(mp::take_events()), back_inserter(announced));
-    };
-    EXPECT_TRUE(host::eventually(
-        [&] {
-            take();
-            return announced.size() >= fault.change.announced.size();
-        },
-        6min));
-    // Long enough for anything announced twice to come.
-    host::advance(4min);
-    take();
-    EXPECT_THAT(announced, UnorderedElementsAreArray(fault.change.announced));
+    expect_announced(fault.change);
 }
 
 INSTANTIATE_TEST_SUITE_P(, StartFaults, testing::ValuesIn(start_faults),
+                         [](const auto& test) { return test.param.name; });
+
+// Each of the collector's listings, failing for good or printing a line of noise as if it were a
+// listing, at start and while the host runs.
+
+const Change fc_link_lost{[] { host::set("fc/board0", "port1_state", 6); },
+                          {"16028", "change QVRFCA"}};
+
+struct Listing {
+    const char* name;
+    const char* command;
+    // Of a module that the listing's failure leaves alone.
+    const Change& during;
+    // Of a module that reads the listing.
+    const Change& after;
+    bool noise_at_start = true;
+};
+
+const Listing listings[] = {
+    {"Nics", "localcli network nic list", dead_path, pulled_cable},
+    {"StoragePaths", "localcli storage core path list", hot_disk, dead_path},
+    // Noise at start: the USB module looks for its kit in the first listing only.
+    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost, false},
+    {"StorageAdapters", "localcli storage core adapter list", hot_disk, fc_link_lost},
+    {"IscsiAdapters", "localcli iscsi adapter list", hot_disk, lost_connection},
+    {"FileSystems", "df", dead_path, pulled_cable},
+    {"Modules", "localcli system module list", dead_path, pulled_cable},
+    {"Processes", "ps -cu", dead_path, pulled_cable},
+    {"Version", "localcli system version get", dead_path, pulled_cable},
+    // Noise at start: the entity module keeps the rows of the first settings that it read.
+    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable, false},
+};
+
+constexpr const char* noise = "Connection to the host daemon was lost\n";
+
+void break_listing(const std::string& command, const std::string& body)
+{
+    const std::string file = host::listing(command);
+    run("cp -p " + file + " " + file + ".whole");
+    host::script(command, body);
+}
+
+void mend_listing(const std::string& command)
+{
+    const std::string file = host::listing(command);
+    run("mv " + file + ".whole " + file);
+}
+
+std::vector<Fault> listing_faults()
+{
+    std::vector<Fault> rows;
+    for (const Listing& listing : listings) {
+        const std::string command = listing.command;
+        rows.push_back({.name = std::string(listing.name) + "FailForGood",
+                        .begin = [command] { break_listing(command, "exit 1"); },
+                        .end = [command] { mend_listing(command); },
+                        .during = &listing.during,
+                        .after = &listing.after});
+        rows.push_back({.name = std::string(listing.name) + "PrintNoise",
+                        .begin = [command] { host::fail_listing(command, 3, noise, 0); },
+                        .end = [] {},
+                        .during = &listing.during,
+                        .after = &listing.after});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, Faults, testing::ValuesIn(listing_faults()),
+                         [](const auto& test) { return test.param.name; });
+
+std::vector<StartFault> listing_start_faults()
+{
+    std::vector<StartFault> rows;
+    for (const Listing& listing : listings) {
+        const std::string command = listing.command;
+        // It lasts through the start and some minutes more.
+        rows.push_back({std::string(listing.name) + "FailForGood",
+                        [command] { break_listing(command, "exit 1"); },
+                        [command] {
+                            host::advance(5min);
+                            mend_listing(command);
+                        },
+                        listing.after});
+        if (listing.noise_at_start)
+            rows.push_back({std::string(listing.name) + "PrintNoise",
+                            [command] { host::fail_listing(command, 3, noise, 0); },
+                            {},
+                            listing.after});
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Listings, StartFaults, testing::ValuesIn(listing_start_faults()),
+                         [](const auto& test) { return test.param.name; });
+
+} // namespace
+
+namespace {
+
+// A usage sampler that never gets a sample is tried less and less often, and keeps no other data
+// set waiting: each listing runs at its pace, and a dead disk is announced.
+struct BrokenSampler {
+    const char* name;
+    const char* body;
+};
+
+void PrintTo(const BrokenSampler& sampler, std::ostream* out)
+{
+    *out << sampler.name;
+}
+
+const BrokenSampler broken_samplers[] = {{"Fails", "exit 1"}, {"PrintsNothing", "true"}};
+
+class BrokenUsageSampler : public testing::TestWithParam<BrokenSampler> {};
+
+TEST_P(BrokenUsageSampler, StarvesNoListing)
+{
+    const std::string esxtop = "esxtop -c esxtoprc -b -n 1";
+    host::start();
+    host::script(esxtop, GetParam().body);
+    host::take_commands();
+    mp::take_events();
+    dead_path.make();
+    host::advance(10min);
+
+    std::map<std::string, int> runs;
+    for (const std::string& command : host::take_commands())
+        ++runs[command];
+    // After 5, 10, 20 and 40 s, then once a minute.
+    EXPECT_LE(runs["esxtop -c /opt/yvk/esxtoprc -b -n 1"], 15);
+    // A set waits at most its period and then its consumer's check: 60 and 60 s for the SATA disks,
+    // 120 and 120 s for SAS and for Fibre Channel.
+    EXPECT_GE(runs["localcli storage core device list"], 5);
+    EXPECT_GE(runs["localcli storage core path list"], 5 + 2);
+    EXPECT_GE(runs["localcli storage core adapter list"], 2 + 2);
+    EXPECT_THAT(names_of(mp::take_events()), UnorderedElementsAreArray(dead_path.announced));
+}
+
+INSTANTIATE_TEST_SUITE_P(, BrokenUsageSampler, testing::ValuesIn(broken_samplers),
                          [](const auto& test) { return test.param.name; });
 
 } // namespace

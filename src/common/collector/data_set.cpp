@@ -3,6 +3,7 @@
 #include "common/mib/log.h"
 #include "common/util/files.h"
 #include "common/util/log.h"
+#include "common/util/shell.h"
 
 // The marker is one of root's making, not what another user planted at its name.
 bool DataSet::ready() const
@@ -12,6 +13,9 @@ bool DataSet::ready() const
 
 void DataSet::publish(Log failures) const
 {
+    // Its commands were cut short.
+    if (StopEndsCommands::stopped())
+        return;
     if (files::touch(marker))
         return;
     if (failures == Log::syslog)

@@ -16,7 +16,7 @@ struct DataSet {
     const char* marker;
 
     bool ready() const;
-    // The producer's last step.
+    // The producer's last step. A producer that a stop request cut short publishes nothing.
     void publish(Log failures = Log::library) const;
     // The consumer's last step: removes the given files, then the marker.
     void release(std::initializer_list<const char*> consumed = {}) const;

@@ -3,6 +3,8 @@
 #include "common/util/files.h"
 #include "common/util/process.h"
 
+#include <algorithm>
+
 Schedule::Schedule(std::vector<Refresh> refreshes)
 {
     for (Refresh& refresh : refreshes) {
@@ -14,18 +16,29 @@ Schedule::Schedule(std::vector<Refresh> refreshes)
 }
 
 // Only a producer uses up a second. Were a look at an unread set to do so too, the retries of the
-// first sets would keep the last ones from ever being served.
+// first sets would keep the last ones from ever being served. The set that has been due longest
+// goes first, and sets due since the same moment go in the timetable's order: a set that is due
+// again and again, as one whose producer keeps failing, cannot keep the others waiting.
 void Schedule::run()
 {
-    while (sleep_while_running(1s))
+    std::vector<Entry*> due;
+    while (sleep_while_running(1s)) {
+        due.clear();
         for (Entry& entry : entries_)
-            if (entry.timer.take_turn() && serve(entry))
+            if (entry.timer.due())
+                due.push_back(&entry);
+        std::ranges::stable_sort(
+            due, [](const Entry* a, const Entry* b) { return a->timer.due_before(b->timer); });
+        for (Entry* entry : due)
+            if (serve(*entry))
                 break;
+    }
 }
 
 bool Schedule::serve(Entry& entry)
 {
     const Refresh& refresh = entry.refresh;
+    entry.timer.restart();
     if (refresh.request_file && !files::exists(refresh.request_file))
         return false;
 
@@ -39,6 +52,13 @@ bool Schedule::serve(Entry& entry)
     if (refresh.runs_while_unread)
         entry.timer.postpone(refresh.retry);
     entry.unread_run.restart();
-    refresh.produce();
+    if (refresh.produce()) {
+        entry.after_failure = 0s;
+        return true;
+    }
+    entry.after_failure = entry.after_failure == 0s
+                              ? first_retry_after_failure
+                              : std::min(2 * entry.after_failure, refresh.period);
+    entry.timer.postpone(entry.after_failure);
     return true;
 }

@@ -12,7 +12,9 @@ struct Refresh {
     std::chrono::seconds period;
     // How soon to look again when the last output is still unread, or `possible` says no.
     std::chrono::seconds retry;
-    std::function<void()> produce;
+    // Returns whether it got a reading. One that did not is run again sooner than a period, but
+    // less and less often while it keeps failing.
+    std::function<bool()> produce;
 
     std::function<bool()> possible = nullptr;
     // The producer runs once a period even while its last output is unread, and leaves that output
@@ -25,9 +27,14 @@ struct Refresh {
 
 class Schedule {
 public:
+    // A producer that failed runs again after this, then after twice as long each time it fails
+    // again, up to its period.
+    static constexpr std::chrono::seconds first_retry_after_failure = 5s;
+
     explicit Schedule(std::vector<Refresh> refreshes);
 
-    // Once a second, until the process is told to stop, refreshes the first set that needs it.
+    // Once a second, until the process is told to stop, refreshes the set that needs it and has
+    // waited longest.
     void run();
 
 private:
@@ -35,6 +42,8 @@ private:
         Refresh refresh;
         RateLimit timer;
         RateLimit unread_run;
+        // Zero while the producer gets its readings.
+        std::chrono::seconds after_failure{0};
     };
 
     // Returns whether the producer ran.

@@ -194,18 +194,18 @@ UsageSample parse_usage(std::string_view listing, UsageSample sample)
     return sample;
 }
 
-void get_usage()
+bool get_usage()
 {
     // Asked before the sample is taken, so that a sample handed over is never older than the
     // request for it. An unread one is left as it is.
     const bool requested = !data_set::usage.ready();
     const auto sample = take_sample();
     if (!sample)
-        return;
+        return false;
     if (requested) {
         if (!files::owned_by_root(data_file::usage_disabled) &&
             !files::replace(data_file::usage, format_usage(*sample)))
-            return;
+            return false;
         data_set::usage.publish();
     }
 
@@ -213,4 +213,5 @@ void get_usage()
         files::replace(data_file::memory,
                        text::format("%d %d %d %d\r\n", sample->totalMBytes, sample->freeMBytes,
                                     sample->krsvdMBytes, sample->kursvdMBytes));
+    return true;
 }

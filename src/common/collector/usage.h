@@ -41,5 +41,6 @@ std::string format_usage(const UsageSample& sample);
 UsageSample parse_usage(std::string_view listing, UsageSample sample = {});
 
 // The producer of data_set::usage, while the set is asked for. It writes the memory file with each
-// sample it takes; a run of esxtop that fails is no sample, and leaves both as they were.
-void get_usage();
+// sample it takes; a run of esxtop that fails is no sample, and leaves both as they were. Returns
+// whether it took one.
+bool get_usage();

@@ -19,6 +19,8 @@ public:
     explicit constexpr RateLimit(std::chrono::seconds period) : period_(period) {}
 
     bool due() const { return Clock::now() >= next_; }
+    // Of two limiters that are due, the one due since the earlier moment.
+    bool due_before(const RateLimit& other) const { return next_ < other.next_; }
     void restart() { postpone(period_); }
     void postpone(std::chrono::seconds delay) { next_ = Clock::now() + delay; }
     void expire() { next_ = Clock::time_point::min(); }

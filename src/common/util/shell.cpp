@@ -1,6 +1,7 @@
 #include "common/util/shell.h"
 
 #include "common/util/files.h"
+#include "common/util/process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,9 @@ extern char** environ;
 namespace {
 
 constexpr std::array stop_signals{SIGTERM, SIGINT};
+
+// How many StopEndsCommands there are.
+int stop_ends_commands = 0;
 
 // A process that ignores SIGCHLD is never told that its child has ended, so the wait also looks
 // this often.
@@ -93,8 +97,9 @@ int yvk_systemCmd(const std::string& command, int output)
     sigset_t caller_mask;
     ::sigprocmask(SIG_BLOCK, &wake, &caller_mask);
 
+    // Looked at only now: a request that comes later is held back, and ends the command at once.
     int stop = 0;
-    const pid_t child = spawn_shell(command, caller_mask, output);
+    const pid_t child = StopEndsCommands::stopped() ? -1 : spawn_shell(command, caller_mask, output);
     const int status = child < 0 ? -1 : wait_for(child, wake, stop);
 
     // The request that ended the wait goes to the caller's handler as soon as the mask is back.
@@ -107,6 +112,21 @@ int yvk_systemCmd(const std::string& command, int output)
 int list_into(files::Draft& listing, const std::string& command)
 {
     return listing ? yvk_systemCmd(command + " 2>/dev/null", listing.fd()) : -1;
+}
+
+StopEndsCommands::StopEndsCommands()
+{
+    ++stop_ends_commands;
+}
+
+StopEndsCommands::~StopEndsCommands()
+{
+    --stop_ends_commands;
+}
+
+bool StopEndsCommands::stopped()
+{
+    return stop_ends_commands > 0 && !yvk_running;
 }
 
 int list_whole(const std::string& command, const std::string& file)

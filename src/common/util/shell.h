@@ -16,6 +16,20 @@ int yvk_systemCmd(const std::string& command, int output = -1);
 // Runs a command line, its standard error discarded, with its output added to the draft.
 int list_into(files::Draft& listing, const std::string& command);
 
+// For the producers of listings: while one exists, a stop request also keeps every later command
+// from starting, so that a producer with many commands ends with the one that runs. A command not
+// started gives -1.
+class StopEndsCommands {
+public:
+    StopEndsCommands();
+    StopEndsCommands(const StopEndsCommands&) = delete;
+    StopEndsCommands& operator=(const StopEndsCommands&) = delete;
+    ~StopEndsCommands();
+
+    // Whether commands have been refused or cut short so: what they were to list is unfinished.
+    static bool stopped();
+};
+
 // Runs a command line with its output going to `file`, which changes in one step and only when the
 // command succeeded: a reader sees the last whole listing, never a part of one. Returns the
 // command's wait status, as yvk_systemCmd.

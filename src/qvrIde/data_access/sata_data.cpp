@@ -30,13 +30,13 @@ void set_no_ide()
 }
 
 // A listing whose command failed is no listing, whatever it printed before it failed.
-std::vector<ListedDisk> list_disks(bool esxi60U0wa)
+std::optional<std::vector<ListedDisk>> list_disks(bool esxi60U0wa)
 {
     if (!getSataHosts())
-        return {};
+        return std::vector<ListedDisk>{};
     if (!esxi60U0wa) {
         if (write_listing("localcli storage core device list", sataDevFile) != 0)
-            return {};
+            return std::nullopt;
         if (write_listing("localcli storage core path list", sataPathFile) != 0)
             files::remove(sataPathFile);
     }
@@ -72,13 +72,16 @@ std::optional<PCIDevice> getSataHosts()
     return std::nullopt;
 }
 
-void get_ide_data(bool esxi60U0wa)
+bool get_ide_data(bool esxi60U0wa)
 {
-    const std::vector<ListedDisk> disks = list_disks(esxi60U0wa);
+    const auto listed_disks = list_disks(esxi60U0wa);
+    if (!listed_disks)
+        return false;
+    const std::vector<ListedDisk>& disks = *listed_disks;
     if (disks.empty()) {
         if (esxi60U0wa)
             set_no_ide();
-        return;
+        return true;
     }
 
     // Without the paths every disk would lose its state, and be announced for it; at start it
@@ -86,13 +89,15 @@ void get_ide_data(bool esxi60U0wa)
     // later turn can do better.
     const std::string paths = files::read(sataPathFile).value_or("");
     if (!is_path_listing(paths))
-        return;
+        return false;
 
     std::string records;
     for (const ListedDisk& listed : disks)
         records += format_disk_record(examine(listed, paths));
-    if (!files::replace(data_file::sata_disks, records))
-        return;
+    // A stop request refuses the disks' commands, whose files then hold another disk's answer.
+    if (StopEndsCommands::stopped() || !files::replace(data_file::sata_disks, records))
+        return false;
     cleanup_files();
     data_set::ide.publish();
+    return true;
 }

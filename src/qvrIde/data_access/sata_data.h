@@ -11,5 +11,6 @@ inline constexpr int sata_controller_index = 1;
 std::optional<PCIDevice> getSataHosts();
 
 // The collector's part: lists the disks and publishes their records in data_file::sata_disks. With
-// `esxi60U0wa` it runs no storage listing and reads those that are there.
-void get_ide_data(bool esxi60U0wa);
+// `esxi60U0wa` it runs no storage listing and reads those that are there. Returns whether the disks
+// were read, none being a reading too.
+bool get_ide_data(bool esxi60U0wa);

@@ -24,10 +24,7 @@ std::string contents(const char* file)
 // The collector leaves the listing empty when its command failed, which is no count.
 std::optional<std::size_t> count_adapters()
 {
-    const std::string adapters = contents(data_file::iscsi_adapters);
-    if (adapters.empty())
-        return std::nullopt;
-    return getiScsiHbaCount(adapters);
+    return getiScsiHbaCount(contents(data_file::iscsi_adapters));
 }
 
 // An adapter is known by its position, and stays as it was first listed; but a vendor that could
@@ -44,9 +41,10 @@ void add_new_adapters(std::vector<iSCSIHBA>& hbas, std::vector<iSCSIHBA> listed)
 
 void read_listings(IscsiInventory& inventory)
 {
-    auto listed = getiScsiHbaData(contents(data_file::iscsi_adapters));
-    // The commands failed; the other listings are empty for the same reason.
-    if (listed.empty())
+    const std::string adapters = contents(data_file::iscsi_adapters);
+    auto listed = getiScsiHbaData(adapters);
+    // The commands failed, or printed something else; the other listings are suspect too.
+    if (listed.empty() || !getiScsiHbaCount(adapters))
         return;
     add_new_adapters(inventory.hbas, std::move(listed));
 

@@ -179,9 +179,21 @@ iSCSIConnection connection_attributes(const Block& block)
 
 } // namespace
 
-std::size_t getiScsiHbaCount(std::string_view adapters)
+std::optional<std::size_t> getiScsiHbaCount(std::string_view adapters)
 {
-    return announced_rows(adapters);
+    text::Lines lines(adapters);
+    const auto announced = text::whole_number<std::size_t>(text::trim(lines.line()));
+    std::vector<std::string_view> listed;
+    while (const auto line = lines.next())
+        listed.push_back(*line);
+    if (!announced || *announced != listed.size())
+        return std::nullopt;
+    if (listed.empty())
+        return 0;
+    if (listed.size() < heading_lines || !text::contains(listed[0], "Adapter") ||
+        !listed[1].starts_with('-'))
+        return std::nullopt;
+    return listed.size() - heading_lines;
 }
 
 std::vector<iSCSIHBA> getiScsiHbaData(std::string_view adapters)

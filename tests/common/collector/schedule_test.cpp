@@ -29,12 +29,14 @@ TEST(Schedule, ProducesOneDueSetASecondInItsOrderAndLooksAgainAfterTheRetry)
             set.publish();
             if (produced.size() == 5)
                 yvk_running = 0;
+            return true;
         };
     };
     // Reads the first set at 62 s, a second after its period ran out and its look found it unread.
     const auto consumer = [&] {
         produced.emplace_back(never_published.marker, clock.elapsed());
         first.release();
+        return true;
     };
 
     Schedule({
@@ -55,5 +57,75 @@ TEST(Schedule, ProducesOneDueSetASecondInItsOrderAndLooksAgainAfterTheRetry)
                             FieldsAre(first.marker, 66s)));
     EXPECT_TRUE(files::exists(second.marker));
 }
+
+// A set whose producer keeps failing is produced again after 5 s, then after twice as long each
+// time, up to its period; and every set that is due is served in its turn, the one due longest
+// first.
+struct Timetable {
+    const char* name;
+    struct Set {
+        std::chrono::seconds period;
+        std::chrono::seconds retry;
+        int failures; // -1 for ever
+        bool runs_while_unread = false;
+    };
+    std::vector<Set> sets;
+    std::chrono::seconds lasting;
+    // When each set was produced.
+    std::vector<std::vector<int>> produced;
+};
+
+const Timetable timetables[] = {
+    {"FailingForGood",
+     {{60s, 1s, -1, true}, {60s, 5s, 0}, {120s, 10s, 0}},
+     200s,
+     {{1, 6, 16, 36, 76, 136, 196}, {2, 62, 122, 182, 242}, {3, 123}}},
+    {"FailingTwice", {{60s, 10s, 2}, {60s, 5s, 0}}, 150s, {{1, 6, 16, 76, 136}, {2, 62, 122, 182}}},
+    {"DueTogetherAgainAndAgain",
+     {{2s, 1s, 0}, {2s, 1s, 0}, {2s, 1s, 0}},
+     12s,
+     {{1, 4, 7, 10}, {2, 5, 8, 11}, {3, 6, 9, 12}}},
+};
+
+void PrintTo(const Timetable& timetable, std::ostream* out)
+{
+    *out << timetable.name;
+}
+
+class Timetables : public testing::TestWithParam<Timetable> {};
+
+TEST_P(Timetables, ServeEveryDueSetInItsTurn)
+{
+    const host::FastClock clock;
+    catch_stop_signals();
+    const Timetable& timetable = GetParam();
+    std::vector<std::vector<int>> produced(timetable.sets.size());
+    std::vector<Refresh> refreshes;
+    for (std::size_t i = 0; i < timetable.sets.size(); ++i) {
+        const Timetable::Set& set = timetable.sets[i];
+        refreshes.push_back({
+            .set = never_published,
+            .period = set.period,
+            .retry = set.retry,
+            .produce =
+                [&, i, failures = set.failures]() mutable {
+                    produced[i].push_back(static_cast<int>(clock.elapsed().count()));
+                    if (clock.elapsed() >= timetable.lasting)
+                        yvk_running = 0;
+                    if (failures == 0)
+                        return true;
+                    if (failures > 0)
+                        --failures;
+                    return false;
+                },
+            .runs_while_unread = set.runs_while_unread,
+        });
+    }
+    Schedule(std::move(refreshes)).run();
+    EXPECT_EQ(produced, timetable.produced);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Timetables, testing::ValuesIn(timetables),
+                         [](const auto& test) { return test.param.name; });
 
 } // namespace
