@@ -32,16 +32,18 @@ bool list_filtered(const std::string& command, std::string_view filter, const st
 {
     files::Draft listing(file);
     const bool listed = list_into(listing, command) == 0;
-    const auto printed = listed ? listing.content() : std::nullopt;
+    const std::optional<std::string> printed = listed ? listing.content() : std::nullopt;
     std::string kept;
-    std::size_t count = 0;
-    for (const std::string_view line : text::lines(printed.value_or("")))
-        if (text::contains(line, filter)) {
-            kept.append(line).push_back('\n');
-            ++count;
-        }
-    if (printed && counted)
-        kept = std::to_string(count) + "\n" + *printed;
+    if (printed) {
+        std::size_t count = 0;
+        for (const std::string_view line : text::lines(*printed))
+            if (text::contains(line, filter)) {
+                kept.append(line).push_back('\n');
+                ++count;
+            }
+        if (counted)
+            kept = std::to_string(count) + "\n" + *printed;
+    }
     const bool placed = listing.clear() && listing.write(kept) && listing.put_in_place();
     return placed && printed.has_value();
 }
