@@ -99,7 +99,8 @@ int yvk_systemCmd(const std::string& command, int output)
 
     // Looked at only now: a request that comes later is held back, and ends the command at once.
     int stop = 0;
-    const pid_t child = StopEndsCommands::stopped() ? -1 : spawn_shell(command, caller_mask, output);
+    const pid_t child =
+        StopEndsCommands::stopped() ? -1 : spawn_shell(command, caller_mask, output);
     const int status = child < 0 ? -1 : wait_for(child, wake, stop);
 
     // The request that ended the wait goes to the caller's handler as soon as the mask is back.
