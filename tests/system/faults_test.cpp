@@ -610,22 +610,19 @@ struct Listing {
     const Change& during;
     // Of a module that reads the listing.
     const Change& after;
-    bool noise_at_start = true;
 };
 
 const Listing listings[] = {
     {"Nics", "localcli network nic list", dead_path, pulled_cable},
     {"StoragePaths", "localcli storage core path list", hot_disk, dead_path},
-    // Noise at start: the USB module looks for its kit in the first listing only.
-    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost, false},
+    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost},
     {"StorageAdapters", "localcli storage core adapter list", hot_disk, fc_link_lost},
     {"IscsiAdapters", "localcli iscsi adapter list", hot_disk, lost_connection},
     {"FileSystems", "df", dead_path, pulled_cable},
     {"Modules", "localcli system module list", dead_path, pulled_cable},
     {"Processes", "ps -cu", dead_path, pulled_cable},
     {"Version", "localcli system version get", dead_path, pulled_cable},
-    // Noise at start: the entity module keeps the rows of the first settings that it read.
-    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable, false},
+    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable},
 };
 
 constexpr const char* noise = "Connection to the host daemon was lost\n";
@@ -678,11 +675,10 @@ std::vector<StartFault> listing_start_faults()
                             mend_listing(command);
                         },
                         listing.after});
-        if (listing.noise_at_start)
-            rows.push_back({std::string(listing.name) + "PrintNoise",
-                            [command] { host::fail_listing(command, 3, noise, 0); },
-                            {},
-                            listing.after});
+        rows.push_back({std::string(listing.name) + "PrintNoise",
+                        [command] { host::fail_listing(command, 3, noise, 0); },
+                        {},
+                        listing.after});
     }
     return rows;
 }
