@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::size_t title_lines = 1;
 constexpr std::size_t max_word_length = 80;
 constexpr std::size_t max_path_length = 80;
 
@@ -95,13 +94,10 @@ void BB_GET_DRIVER_DATA()
     const std::vector<PCIDevice> functions = getPciDeviceInfo();
     std::size_t count = 0;
     std::string lines;
-    for (const std::string_view line : text::lines(*modules, title_lines)) {
+    for (const std::string_view line : text::lines(*modules, 1)) {
         if (!yvk_running)
             return;
-        // The dashes under the titles name no module, nor does a word that the query would take
-        // for an option.
-        if (const std::string name = text::cut(text::word(line), max_word_length);
-            !name.empty() && !name.starts_with('-')) {
+        if (const std::string name = text::cut(text::word(line), max_word_length); !name.empty()) {
             ++count;
             lines += driver_line(name, functions);
         }
