@@ -34,9 +34,11 @@ State hardware(const std::string& name)
     return State("/sim/nvme/" + name);
 }
 
-bool fails(const State& state, const std::string& what)
+// "failures N" fails only the next N of those calls.
+bool fails(State state, const std::string& what)
 {
-    return std::ranges::count(sim::split(state.text("failing")), what) > 0;
+    return std::ranges::count(sim::split(state.text("failing")), what) > 0 &&
+           (!state.has("failures") || state.count_down("failures"));
 }
 
 bool declares(const vmk_MgmtApiSignature& signature, unsigned callback, std::size_t size)

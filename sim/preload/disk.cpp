@@ -151,14 +151,16 @@ std::optional<int> disk_ioctl(int fd, unsigned long code, void* argument)
         return fail_with(EINVAL);
     request.resid = request.dxfer_len;
 
-    const State disk(path_of(fd));
+    State disk(path_of(fd));
     if (!disk.number("present", 1))
         return reject(request, "host", "");
     const auto reply =
         answer(disk, to_hex({reinterpret_cast<const char*>(request.cmdp), request.cmd_len}));
     if (!reply)
         return reject(request, "", "");
-    if (std::ranges::count(split(disk.text("reject")), reply->name) > 0)
+    // "rejections N" turns down only the next N of those commands.
+    if (std::ranges::count(split(disk.text("reject")), reply->name) > 0 &&
+        (!disk.has("rejections") || disk.count_down("rejections")))
         return reject(request, disk.text("reject_as"), reply->data);
 
     transfer(request, reply->data);

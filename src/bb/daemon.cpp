@@ -1,5 +1,6 @@
 #include "bb/daemon.h"
 
+#include "bb/collector_request.h"
 #include "bb/debug_log.h"
 #include "bb/inventory_records.h"
 #include "bb/log_record.h"
@@ -34,6 +35,8 @@ struct {
     bool Mox_reset = false;
     // The kinds whose records are not all in the log since the start, a clear or a reset.
     std::bitset<static_record_kinds> static_due;
+    // For the listings of the services and drivers.
+    CollectorRequest static_request{data_set::static_data};
     // The last usage pass could not read a sample or log its records.
     bool usage_due = false;
     RateLimit timeToPollKRYstatus{60s};
@@ -83,26 +86,43 @@ bool BB_GET_KRY_STATUS()
     return status & status_cleared;
 }
 
+constexpr bool from_listings(StaticRecords kind)
+{
+    return kind == services || kind == drivers;
+}
+
+bool listings_due()
+{
+    return state.static_due[services] || state.static_due[drivers];
+}
+
 // Logs the kinds that are due; those that could not all be made or logged stay due. The collector
-// may have answered an earlier request; then that answer is taken.
+// may have answered an earlier request; then that answer is taken. While its answer is not there,
+// the kinds that need none are logged all the same, and the others wait for it.
 bool bb_log_static_data()
 {
-    const bool listings_needed = state.static_due[services] || state.static_due[drivers];
-    if (listings_needed) {
+    bool listings = false;
+    if (listings_due()) {
         if (!files::touch(data_file::static_data_request))
             LOG("bb_get_static_data:: Failed to create [%s].\n", data_file::static_data_request);
-        if (!wait_until([] { return data_set::static_data.ready(); }))
+        state.static_request.make();
+        listings = state.static_request.wait();
+        if (!listings && !yvk_running)
             return false;
+        if (!listings)
+            LOG("bb_get_static_data:: No listings yet; looking again later.\n");
     }
     const std::pair<StaticRecords, bool (*)()> kinds[] = {{os_information, BB_LOG_OS_INFORMATION},
                                                           {services, BB_LOG_SERVICE},
                                                           {drivers, BB_LOG_DRIVER},
                                                           {software, BB_LOG_SOFTWARE}};
     for (const auto& [kind, log] : kinds)
-        if (state.static_due[kind] && log())
+        if (state.static_due[kind] && (listings || !from_listings(kind)) && log())
             state.static_due.reset(kind);
-    if (listings_needed)
+    if (listings) {
         data_set::static_data.release();
+        state.static_request.met();
+    }
     return state.static_due.none();
 }
 
@@ -130,7 +150,7 @@ void bb_check_kry_status()
 void log_usage()
 {
     state.usage_due = !BB_LOG_DYNAMIC();
-    data_set::usage.release();
+    state.since_usage = 0s;
 }
 
 void read_usage_interval()
@@ -170,7 +190,6 @@ void take_turn()
     if (state.usage_due) {
         // With the interval off, this can only be the pass of the start.
         log_usage();
-        state.since_usage = 0s;
     } else if (state.usage_interval.value_or(0s) == 0s) {
         // The sampler goes on for the sake of the memory figures; it writes no usage file only
         // once the interval is known to be off.
@@ -179,7 +198,6 @@ void take_turn()
             files::touch(data_file::usage_disabled);
     } else if (state.since_usage >= *state.usage_interval) {
         log_usage();
-        state.since_usage = 0s;
     }
 
     state.since_volumes += turn_length;
@@ -189,6 +207,42 @@ void take_turn()
     }
 }
 
+// The passes that have waited their time for the collector, and whose answer is still to come.
+bool waiting_for_listings()
+{
+    return listings_due() && state.static_request.standing();
+}
+
+bool waiting_for_sample()
+{
+    return state.usage_due && usage_sample_awaited();
+}
+
+bool collector_answered()
+{
+    return (waiting_for_listings() && data_set::static_data.ready()) ||
+           (waiting_for_sample() && data_set::usage.ready());
+}
+
+// The pause before the next turn. A pass that is waiting for the collector is finished as soon
+// as the answer comes, not a turn later; taking the answer ends its request, so each answer is
+// met once.
+bool pause_between_turns(std::chrono::seconds pause)
+{
+    const auto end = std::chrono::steady_clock::now() + pause;
+    while (yvk_running && (waiting_for_listings() || waiting_for_sample())) {
+        if (!wait_until(collector_answered, end))
+            return yvk_running;
+        if (waiting_for_listings() && data_set::static_data.ready())
+            bb_log_static_data();
+        if (waiting_for_sample() && data_set::usage.ready())
+            log_usage();
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+    return left <= 0s ? yvk_running : sleep_while_running(left);
+}
+
 void record_until_stopped()
 {
     while (BB_GET_KRY_DISABLED())
@@ -196,14 +250,15 @@ void record_until_stopped()
             return;
 
     log_start_records();
-    for (auto pause = turn_length; sleep_while_running(pause);) {
-        const bool disabled = BB_GET_KRY_DISABLED();
+    // While the log is disabled nothing is written, not even what the collector's answers allow.
+    for (bool disabled = false;
+         disabled ? sleep_while_running(idle_length) : pause_between_turns(turn_length);) {
+        disabled = BB_GET_KRY_DISABLED();
         // The pause after a reset, inside that query, ends early on a stop request.
         if (!yvk_running)
             break;
         if (!disabled)
             take_turn();
-        pause = disabled ? idle_length : turn_length;
     }
     BB_LOG_OS_SHUTDOWN();
     _BB_SHUTDOWN();
@@ -214,7 +269,8 @@ void run_recorder()
     BB_INIT_DEBUG();
     on_Mox_reset(BB_HANDLE_MOX_RESET);
     files::remove(data_file::usage_disabled);
-    if (!wait_until([] { return data_set::usage.ready(); }))
+    // The first sample sizes the processor usage feeder; without it the feeder takes the most.
+    if (!bb_wait())
         return;
 
     if (is_supported()) {

@@ -1,5 +1,6 @@
 #include "bb/os_records.h"
 
+#include "bb/collector_request.h"
 #include "bb/debug_log.h"
 #include "bb/log_record.h"
 #include "common/collector/data_set.h"
@@ -21,6 +22,7 @@ constexpr const char* boot_marker = "/tmp/kryboot.marker";
 
 struct {
     UsageSample sample;
+    CollectorRequest sample_request{data_set::usage};
     RateLimit timeToRefresh{60s};
     bool boot_logged = false; // holds even when a full /tmp has no room for the marker
 } state;
@@ -115,10 +117,26 @@ bool BB_LOG_OS_EVENT(const BB_YVK_OsEventData& event, const std::string& source,
     return LogRecord(BB_CODE_YVK_OS_EVENT, bytes::of(event), {source, message});
 }
 
+bool bb_wait()
+{
+    state.sample_request.make();
+    state.sample_request.wait();
+    return yvk_running;
+}
+
+bool usage_sample_awaited()
+{
+    return state.sample_request.standing();
+}
+
 bool get_usage_data()
 {
-    if (!wait_until([] { return data_set::usage.ready(); }))
+    if (!state.sample_request.wait()) {
+        if (yvk_running)
+            LOG("get_usage_data(): No sample yet; looking again later.\n");
         return false;
+    }
+    state.sample_request.met();
     bool read = false;
     if (files::owned_by_root(data_file::usage)) {
         if (const auto listing = files::take(data_file::usage)) {
@@ -141,10 +159,16 @@ void forget_usage_sample()
 
 bool BB_LOG_DYNAMIC()
 {
-    if (!state.timeToRefresh.due())
+    if (!state.timeToRefresh.due()) {
+        data_set::usage.release();
         return true;
-    // The sample at hand may be as old as the last pass: ask for one taken from now on.
-    data_set::usage.release();
+    }
+    // The sample at hand may be as old as the last pass: ask for one taken from now on. A request
+    // that stands already is still waited for; a sample that comes for it is fresh.
+    if (!state.sample_request.standing()) {
+        data_set::usage.release();
+        state.sample_request.make();
+    }
     // The last sample again would be no reading.
     if (!get_usage_data())
         return false;

@@ -16,11 +16,18 @@ bool BB_LOG_HOST_NAME();
 bool BB_LOG_OS_EVENT(const BB_YVK_OsEventData& event, const std::string& source,
                      const std::string& message);
 
-// Waits for the collector's next sample and takes it. False when none was read: the collector
-// wrote none, or the process was told to stop first.
+// Waits for the sample that the collector takes at its start, unasked, as for one asked for now.
+// False only when the process was told to stop first.
+bool bb_wait();
+// A sample has been asked for, or is expected, and has not been taken yet.
+bool usage_sample_awaited();
+// Takes the sample that was asked for, waiting for it only as long as the request leaves. False
+// when none was read: it has not come yet, the collector wrote none, or the process was told to
+// stop first.
 bool get_usage_data();
 void forget_usage_sample();
 
 // The three usage records from the next sample, at most once a minute. True once they are in the
-// log, or when the last ones are less than a minute old.
+// log, or when the last ones are less than a minute old. A pass whose sample has not come is
+// finished by the next call, with the sample that it asked for.
 bool BB_LOG_DYNAMIC();

@@ -11,9 +11,14 @@ using Row = entmiblog_str;
 
 constexpr const char* agent_settings = "/etc/vmware/snmp.xml";
 
+// Until a listing has been read, a load that finds none to read is followed by another at the next
+// request this much later, rather than a whole cache period later.
+constexpr std::chrono::seconds first_listing_awaited = 10s;
+
 struct State {
     mib::Table<Row> table;
     Row entmiblog;
+    bool listing_read = false; // entmiblog reflects one
     RateLimit timeToPoll{120s};
     std::chrono::nanoseconds prevTimeStamp{}; // of the settings that entmiblog reflects
 } state;
@@ -30,6 +35,7 @@ void read_listing()
     if (!read_host_agent(*listing, changed > state.prevTimeStamp, state.entmiblog))
         return mib::log_error("Unexpected contents in %s file.  get_entlogdata() Failed.\n",
                               data_file::entity);
+    state.listing_read = true;
 
     // A listing waits until it is asked for, and so may be older than the latest change.
     if (files::modified(data_file::entity) > changed)
@@ -49,6 +55,10 @@ void get_entlogdata()
 void netsnmp_arch_entityLogical_container_load(mib::Rows<Row>& rows)
 {
     get_entlogdata();
+    // What was printed in the settings' place says nothing of the agent, which would go unserved
+    // for a cache period after each such listing. The listing's own pace still holds.
+    if (!state.listing_read)
+        state.table.load_again_after(first_listing_awaited);
     if (state.entmiblog.snmpEnabled)
         rows[mib::index(1)] = state.entmiblog;
 }

@@ -106,8 +106,12 @@ void netsnmp_arch_usb_init()
     // again.
     if (!data_set::usb_devices.ready())
         return;
-    state.usb_dev = find_usb_kit(files::read(data_file::usb_devices).value_or(""),
-                                 files::read(usb_device_list).value_or(""));
+    const std::string storage_devices = files::read(data_file::usb_devices).value_or("");
+    // Nor is anything known from output that lists no device: the kit would be taken for absent
+    // until yvkd restarts. The marker's going asks for another listing.
+    if (!lists_storage_devices(storage_devices))
+        return data_set::usb_devices.release();
+    state.usb_dev = find_usb_kit(storage_devices, files::read(usb_device_list).value_or(""));
     if (!state.usb_dev)
         return;
     state.log = UsbLog(text::word(files::read(lastTStamp).value_or("")));

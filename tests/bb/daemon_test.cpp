@@ -18,6 +18,8 @@ const std::string volume_records = "OS Logical Disk, OS Logical Disk Usage";
 const std::string datastore = "5d0b9a10-1c2d3e4f-0a1b-02005e100001";
 const std::string boot_bank = "5d0b9a08-aa11bb22-33cc-02005e100001";
 
+const std::string esxtop = "esxtop -c esxtoprc -b -n 1";
+
 // Every pass over the static data ends with the volumes; how soon depends on the collector.
 HealthLog next_pass()
 {
@@ -234,7 +236,7 @@ TEST(HealthLog, TheMemoryFiguresAndTheUsagePassesAreFresh)
     ASSERT_EQ(host::run("yvk_esxcli -n 2").status, 0); // a pass every ten minutes
     start_recording();
     host::advance(3min);
-    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
+    host::edit(host::listing(esxtop), "40000", "39000");
     EXPECT_TRUE(host::eventually(
         [] { return snmp::get(snmp::enterprise("11.2.13.2.0")) == "int 39000"; }, 80s));
 
@@ -244,26 +246,105 @@ TEST(HealthLog, TheMemoryFiguresAndTheUsagePassesAreFresh)
                       "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
 }
 
-TEST(HealthLog, AUsagePassWaitsOutAnEsxtopThatFails)
+// A reading of the collector's that keeps failing, or a collector that is gone: what needs no
+// sample and no listing is logged all the same, and the usage records come as soon as a sample
+// does, not one turn later.
+struct LastingFault {
+    const char* name;
+    bool from_the_start;
+    void (*bring_about)();
+    bool sample_comes_back;
+};
+
+void PrintTo(const LastingFault& fault, std::ostream* out)
 {
-    const std::string esxtop = "esxtop -c esxtoprc -b -n 1";
+    *out << fault.name;
+}
+
+const LastingFault lasting_faults[] = {
+    {"EsxtopFailsFromTheStart", true, [] { host::script(esxtop, "exit 1"); }, true},
+    {"EsxtopPrintsNothingWhileRunning", false, [] { host::script(esxtop, "exit 0"); }, true},
+    {"CollectorIsGone", false,
+     [] {
+         // Its answer to the last request for listings is the last one there will be.
+         ASSERT_TRUE(host::eventually([] { return files::exists("/tmp/yvk.done"); }));
+         ::kill(host::pid("yvkd-dc"), SIGKILL);
+     },
+     false},
+};
+
+// Everything in `names` is in the log, and no usage record.
+void expect_all_but_usage(const HealthLog& log, const Strings& names)
+{
+    for (const std::string& name : names)
+        EXPECT_FALSE(log.all("record " + name).empty()) << name << " in " << log.outline();
+    for (const std::string_view name : {"OS Usage", "Memory Usage", "Processor Usage"})
+        EXPECT_TRUE(log.all("record " + std::string(name)).empty()) << log.outline();
+}
+
+struct HealthLogLastingFault : testing::TestWithParam<LastingFault> {};
+
+TEST_P(HealthLogLastingFault, HoldsUpNothingButTheUsageRecords)
+{
+    const LastingFault& fault = GetParam();
     const std::string memory = snmp::enterprise("11.2.13.2.0");
     host::write("/sim/esxtop.kept", host::read(host::listing(esxtop)));
     ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);
-    start_recording();
-    EXPECT_EQ(snmp::get(memory), "int 40000");
+    // Whatever the log refuses is tried again at the next turns: the boot record too.
+    host::set("mp/health", "refused_records", -1);
+    if (fault.from_the_start)
+        fault.bring_about();
+    mp::attach();
+    host::start_yvkd();
+    host::advance(4min);
+    if (!fault.from_the_start) {
+        fault.bring_about();
+        host::advance(4min); // longer than any usage pass waits for its sample
+    }
+    HealthLog::take();
 
-    host::script(esxtop, "exit 1");
-    EXPECT_EQ(during(3min).all("record Memory Usage, "), Strings{});
-    EXPECT_EQ(snmp::get(memory), "int 40000");
+    host::set("mp/health", "refused_records", 0);
+    expect_all_but_usage(next_pass(), {"OS Boot", "OS Info", "Software", "OS Logical Disk",
+                                       "OS Logical Disk Usage"});
 
-    // A sampler that keeps failing is tried less and less often, but at least once a period.
+    mp::command({"clear-health-log"});
+    const HealthLog cleared = next_pass();
+    EXPECT_EQ(cleared.lines.front(), "cleared");
+    expect_all_but_usage(cleared,
+                         {"OS Info", "Software", "OS Logical Disk", "OS Logical Disk Usage"});
+
+    host::edit(host::listing("df -u"), "37%", "38%");
+    const HealthLog volumes = during(6min);
+    EXPECT_EQ(volumes.all("record OS Logical Disk Usage, "),
+              Strings{R"(Volume Utilization=38, Volume Identifier=")" + datastore + '"'});
+    EXPECT_EQ(volumes.outline(), "OS Logical Disk Usage");
+    if (!fault.sample_comes_back)
+        return;
+
+    // The figures of the last sample that was read stay served.
+    if (!fault.from_the_start) {
+        EXPECT_EQ(snmp::get(memory), "int 40000");
+    }
+    host::edit("/sim/esxtop.kept", "40000", "39000");
     host::script(esxtop, "cat /sim/esxtop.kept");
-    EXPECT_THAT(during(70s).all("record Memory Usage, "),
-                testing::Contains("Physical Memory MBytes Used=25536, Physical Memory MBytes "
-                                  "Free=40000, Kernel Memory MBytes Used=1536, NonKernel Memory "
-                                  "MBytes Used=24000"));
+    host::take_commands();
+    HealthLog usage;
+    ASSERT_TRUE(host::eventually([&] {
+        std::ranges::copy(HealthLog::take().lines, std::back_inserter(usage.lines));
+        return std::ranges::any_of(host::take_commands(), [](const std::string& run) {
+            return run.starts_with("esxtop");
+        });
+    }));
+    // Taken as soon as it is there, rather than at the next turn.
+    host::advance(5s);
+    std::ranges::copy(HealthLog::take().lines, std::back_inserter(usage.lines));
+    EXPECT_EQ(usage.all("record Memory Usage, "),
+              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=39000, "
+                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
 }
+
+INSTANTIATE_TEST_SUITE_P(, HealthLogLastingFault, testing::ValuesIn(lasting_faults),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(HealthLog, UsageFollowsTheStoredInterval)
 {
@@ -299,7 +380,7 @@ TEST(HealthLog, WithoutAnIntervalOnlyChangesOfTheVolumesAreLogged)
     host::write(host::listing("df -u"),
                 host::read(host::listing("df -u")) + "NFS 1 1 0 99% /vmfs/volumes/unlisted\n");
     host::edit(host::listing("df -u"), "37%", "38%");
-    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
+    host::edit(host::listing(esxtop), "40000", "39000");
     EXPECT_EQ(during(280s).outline(), "");
     EXPECT_EQ(during(40s).all("record OS Logical Disk Usage, "),
               Strings{R"(Volume Utilization=38, Volume Identifier=")" + datastore + '"'});
@@ -381,7 +462,7 @@ void PrintTo(const Wait& wait, std::ostream* out)
 const Wait waits[] = {
     {"ForTheFirstSample",
      [] {
-         host::script("esxtop -c esxtoprc -b -n 1", "rm /tmp/bbFile1.txt");
+         host::script(esxtop, "rm /tmp/bbFile1.txt");
          mp::attach();
          host::start_yvkd();
      },
@@ -398,6 +479,14 @@ const Wait waits[] = {
          mp::set_nvram("JVHVM9", {60, 0, 0, 0});
          start_recording();
          host::stop(host::pid("yvkd-dc"));
+     },
+     true},
+    {"ForASampleThatIsLate",
+     [] {
+         mp::set_nvram("JVHVM9", {60, 0, 0, 0});
+         start_recording();
+         host::script(esxtop, "exit 1");
+         host::advance(4min); // the usage pass has given up waiting, and its pause looks on
      },
      true},
     {"ForTheProcessorToComeBack",

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <random>
 
 using snmp::enterprise;
@@ -261,13 +262,32 @@ TEST(UsbTable, FollowsTheLogAgainAfterACopyHasFailed)
     EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
 }
 
-TEST(UsbTable, AKitWhoseDevicesCouldNotBeListedAtStartIsFoundLater)
+// What the device listing does in yvkd's start-up pass alone.
+struct FirstListing {
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const FirstListing& listing, std::ostream* out)
+{
+    *out << listing.name;
+}
+
+const FirstListing first_listings[] = {
+    {"Fails", "exit 1"},
+    {"PrintsAComplaint", "echo 'Connection to the host daemon was lost'"},
+    {"PrintsNothing", "true"},
+};
+
+class AKitWhoseDevicesWereNotListedAtStart : public testing::TestWithParam<FirstListing> {};
+
+TEST_P(AKitWhoseDevicesWereNotListedAtStart, IsFoundLater)
 {
     const std::string listing = host::read(device_list);
     host::write("/sim/devices", listing);
-    // The listing fails for yvkd's start-up pass alone.
     host::script("localcli storage core device list",
-                 "[ -e /sim/listed ] || { touch /sim/listed; exit 1; }; cat /sim/devices");
+                 std::string("[ -e /sim/listed ] || { touch /sim/listed; ") + GetParam().script +
+                     "; exit; }; cat /sim/devices");
     host::start();
     EXPECT_THAT(snmp::walk(ports), testing::IsEmpty());
 
@@ -279,6 +299,9 @@ TEST(UsbTable, AKitWhoseDevicesCouldNotBeListedAtStartIsFoundLater)
     host::advance(5min);
     EXPECT_EQ(mp::take_events().names(), "change QVRSTDEQ, 1012");
 }
+
+INSTANTIATE_TEST_SUITE_P(, AKitWhoseDevicesWereNotListedAtStart, testing::ValuesIn(first_listings),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(UsbTable, IsEmptyWithoutTheKit)
 {

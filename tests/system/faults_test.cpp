@@ -610,22 +610,19 @@ struct Listing {
     const Change& during;
     // Of a module that reads the listing.
     const Change& after;
-    bool noise_at_start = true;
 };
 
 const Listing listings[] = {
     {"Nics", "localcli network nic list", dead_path, pulled_cable},
     {"StoragePaths", "localcli storage core path list", hot_disk, dead_path},
-    // Noise at start: the USB module looks for its kit in the first listing only.
-    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost, false},
+    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost},
     {"StorageAdapters", "localcli storage core adapter list", hot_disk, fc_link_lost},
     {"IscsiAdapters", "localcli iscsi adapter list", hot_disk, lost_connection},
     {"FileSystems", "df", dead_path, pulled_cable},
     {"Modules", "localcli system module list", dead_path, pulled_cable},
     {"Processes", "ps -cu", dead_path, pulled_cable},
     {"Version", "localcli system version get", dead_path, pulled_cable},
-    // Noise at start: the entity module keeps the rows of the first settings that it read.
-    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable, false},
+    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable},
 };
 
 constexpr const char* noise = "Connection to the host daemon was lost\n";
@@ -678,16 +675,156 @@ std::vector<StartFault> listing_start_faults()
                             mend_listing(command);
                         },
                         listing.after});
-        if (listing.noise_at_start)
-            rows.push_back({std::string(listing.name) + "PrintNoise",
-                            [command] { host::fail_listing(command, 3, noise, 0); },
-                            {},
-                            listing.after});
+        rows.push_back({std::string(listing.name) + "PrintNoise",
+                        [command] { host::fail_listing(command, 3, noise, 0); },
+                        {},
+                        listing.after});
     }
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, StartFaults, testing::ValuesIn(listing_start_faults()),
+                         [](const auto& test) { return test.param.name; });
+
+// The devices that the modules ask themselves: the SATA disks, the NVMe disks, the boot device's
+// log and the management processor's channel and NVRAM. Each fails for good and an odd number of
+// times, while the host runs and at start.
+
+const char* const ata_commands = "identify sct statistics temperature wear serial";
+
+// Both SATA disks turn their commands down, one with sense data and one with a failed request.
+void reject_ata(int rejections)
+{
+    for (const char* disk : {"disks/sata1", "disks/sata2"}) {
+        host::set(disk, "reject", ata_commands);
+        if (rejections > 0)
+            host::set(disk, "rejections", rejections);
+    }
+    host::set("disks/sata2", "reject_as", "error");
+}
+
+void accept_ata()
+{
+    for (const char* disk : {"disks/sata1", "disks/sata2"})
+        host::set(disk, "reject", "");
+}
+
+const char* const nvme_calls = "identify log features";
+
+void fail_nvme(int failures)
+{
+    host::set("nvme/vmhba2", "failing", nvme_calls);
+    host::set("nvme/vmhba10", "failing", "open");
+    if (failures > 0) {
+        host::set("nvme/vmhba2", "failures", failures);
+        host::set("nvme/vmhba10", "failures", failures);
+    }
+}
+
+void mend_nvme()
+{
+    for (const char* disk : {"nvme/vmhba2", "nvme/vmhba10"})
+        host::set(disk, "failing", "");
+}
+
+const std::string usb_log_aside = "/sim/usb-log.whole";
+
+void take_usb_log_away()
+{
+    run("mv " + usb_log + " " + usb_log_aside);
+}
+
+void put_usb_log_back()
+{
+    run("mv " + usb_log_aside + " " + usb_log);
+}
+
+// The log as a copy made while the device was being reset gives it: its first lines only.
+void cut_usb_log()
+{
+    run("cp -p " + usb_log + " " + usb_log_aside + " && head -c 100 " + usb_log_aside + " >" +
+        usb_log);
+}
+
+void fail_nvram(long long reads)
+{
+    host::set("mp/nvram-faults", "JVHVM8", reads);
+    host::set("mp/nvram-faults", "JVHVM9", reads);
+}
+
+const Fault device_faults[] = {
+    {.name = "SataDisksTurnCommandsDown",
+     .begin = [] { reject_ata(0); },
+     .end = accept_ata,
+     .during = &hot_disk,
+     .after = &dead_path},
+    {.name = "SataDisksTurnCommandsDownThrice",
+     .begin = [] { reject_ata(3); },
+     .end = [] {},
+     .during = &hot_disk,
+     .after = &dead_path},
+    {.name = "NvmeCallsFail",
+     .begin = [] { fail_nvme(0); },
+     .end = mend_nvme,
+     .during = &dead_path,
+     .after = &hot_disk},
+    {.name = "NvmeCallsFailThrice",
+     .begin = [] { fail_nvme(3); },
+     .end = [] {},
+     .during = &dead_path,
+     .after = &hot_disk},
+    {.name = "UsbLogDeviceGone",
+     .begin = take_usb_log_away,
+     .end = put_usb_log_back,
+     .during = &dead_path,
+     .after = &redundancy_lost},
+    {.name = "UsbLogCopiedCutShort",
+     .begin = cut_usb_log,
+     .end = put_usb_log_back,
+     .during = &dead_path,
+     .after = &redundancy_lost},
+    {.name = "IntervalsUnreadable",
+     .begin = [] { fail_nvram(-1); },
+     .end = [] { fail_nvram(0); },
+     .during = &hot_disk,
+     .after = &dead_path},
+    {.name = "ChannelWritesFailThrice",
+     .begin = [] { host::set("channel", "failing_writes", 3); },
+     .end = [] {},
+     .during = &hot_disk,
+     .after = &dead_path},
+    {.name = "ChannelRepliesLostOnce",
+     .begin = [] { host::set("channel", "failing_reads", 1); },
+     .end = [] {},
+     .during = &hot_disk,
+     .after = &dead_path},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, Faults, testing::ValuesIn(device_faults),
+                         [](const auto& test) { return test.param.name; });
+
+void expect_test_trap_and_usage_off()
+{
+    EXPECT_EQ(mp::take_events().names(), "11003");
+    EXPECT_TRUE(host::eventually([] { return files::exists("/tmp/yvk-bbUsageDis"); }));
+}
+
+const StartFault device_start_faults[] = {
+    {"SataDisksTurnCommandsDownThrice", [] { reject_ata(3); }, {}, dead_path},
+    {"SataDisksTurnCommandsDownThroughTheStart", [] { reject_ata(0); }, accept_ata, dead_path},
+    {"NvmeCallsFailThrice", [] { fail_nvme(3); }, {}, hot_disk},
+    {"NvmeCallsFailThroughTheStart", [] { fail_nvme(0); }, mend_nvme, hot_disk},
+    {"UsbLogDeviceGoneThroughTheStart", take_usb_log_away, put_usb_log_back, redundancy_lost},
+    {"UsbLogCopiedCutShortThroughTheStart", cut_usb_log, put_usb_log_back, redundancy_lost},
+    {"IntervalsUnreadableThroughTheStart",
+     [] {
+         mp::set_nvram("JVHVM8", {0x10, 0x0e, 0, 0}); // an hour
+         fail_nvram(-1);
+     },
+     [] { fail_nvram(0); }, pulled_cable, expect_test_trap_and_usage_off},
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, StartFaults, testing::ValuesIn(device_start_faults),
                          [](const auto& test) { return test.param.name; });
 
 } // namespace

@@ -196,7 +196,8 @@ bool get_iscsi_data()
     return listed;
 }
 
-// Published only when the devices were listed; the USB module searches that listing once.
+// Published only when the devices were listed. The USB module searches the first listing that
+// lists devices, and asks for another while it has none.
 bool get_usb_dev()
 {
     if (!ESXi60U0WA() && !list("localcli storage core device list", data_file::usb_devices))

@@ -79,9 +79,18 @@ struct TableHandler {
 
 void TableBase::load()
 {
+    if (cache_)
+        cache_->timeout = static_cast<int>(timeout_.count());
     if (!keeps_rows_)
         clear();
     fill();
+}
+
+// The library stamps the cache when the loader returns, and compares its age with the timeout.
+void TableBase::load_again_after(std::chrono::seconds delay)
+{
+    if (cache_)
+        cache_->timeout = static_cast<int>(std::min(delay, timeout_).count());
 }
 
 Oid TableBase::name_of(std::uint32_t column, const Oid& instance) const
@@ -121,7 +130,9 @@ void TableBase::register_table(const char* name, const Oid& root, Cache cache,
 
     // From here on the registration is the library's, also when it refuses it.
     if (netsnmp_register_handler(registration) != MIB_REGISTERED_OK)
-        log_error("error registering table handler for %s\n", name);
+        return log_error("error registering table handler for %s\n", name);
+    cache_ = library_cache;
+    timeout_ = cache.timeout;
 }
 
 } // namespace mib

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 
+struct netsnmp_cache_s;
+
 namespace mib {
 
 // Rows by their instance (mib::index), which is also the order of a walk.
@@ -41,6 +43,11 @@ public:
     // Runs the loader now, as a status check does; the cache's age is not touched.
     void load();
 
+    // For a loader that could read nothing of what it serves: the first request `delay` after this
+    // load has the table loaded again, instead of one a whole timeout later. Of no effect at the
+    // load of a preloading cache, which comes before the table is registered.
+    void load_again_after(std::chrono::seconds delay);
+
     // The name of a cell, for a notification that gives it a value of its own. Known once the
     // table is served.
     Oid name_of(std::uint32_t column, const Oid& instance) const;
@@ -60,6 +67,8 @@ private:
     Oid entry_;
     std::vector<std::uint32_t> columns_;
     bool keeps_rows_ = false;
+    netsnmp_cache_s* cache_ = nullptr;
+    std::chrono::seconds timeout_{};
 };
 
 // The library keeps a pointer to a served table, so it lives as long as the process.

@@ -159,8 +159,25 @@ void remove(const std::string& path)
     ::unlink(path.c_str());
 }
 
+namespace {
+
+// The length of the name's extension, with its dot; 0 when it has none.
+std::size_t extension_length(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t name = path.rfind('/') + 1; // 0 when there is no folder
+    return dot != std::string::npos && dot > name ? path.size() - dot : 0;
+}
+
+} // namespace
+
+// The unique part stands before the extension, so that a draft that a process left when it was
+// killed matches what the clean-up at start removes, as "/tmp/yvk*.txt" does.
 Draft::Draft(std::string path, mode_t mode)
-    : Draft(path, path + ".new" + std::string(unique_part), 0, mode)
+    : Draft(path,
+            path.substr(0, path.size() - extension_length(path)) + ".new" +
+                std::string(unique_part) + path.substr(path.size() - extension_length(path)),
+            extension_length(path), mode)
 {
 }
 

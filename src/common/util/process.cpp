@@ -61,6 +61,17 @@ bool wait_until(const std::function<bool()>& ready)
     return true;
 }
 
+bool wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline)
+{
+    while (!ready()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= 0s || !sleep_while_running(std::min(left, std::chrono::seconds(1))))
+            return false;
+    }
+    return true;
+}
+
 pid_t fork_session(const std::function<void()>& body)
 {
     std::fflush(nullptr); // or the child would print what is buffered a second time

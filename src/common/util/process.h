@@ -31,6 +31,8 @@ bool sleep_while_running(std::chrono::seconds duration);
 
 // Looks once a second until `ready` holds; returns false when the process is told to stop first.
 bool wait_until(const std::function<bool()>& ready);
+// The same, but gives up too once `deadline` has passed. One already past has `ready` asked once.
+bool wait_until(const std::function<bool()>& ready, std::chrono::steady_clock::time_point deadline);
 
 // Forks a child in a session of its own that runs `body` and exits with status 0.
 // Returns the child's process id, or -1.

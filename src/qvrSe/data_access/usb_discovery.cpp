@@ -85,6 +85,11 @@ void read_usb_identity(std::string_view usb_devices, Kit& kit)
 
 } // namespace
 
+bool lists_storage_devices(std::string_view storage_devices)
+{
+    return text::Lines(storage_devices).find("Display").has_value();
+}
+
 std::optional<Kit> find_usb_kit(std::string_view storage_devices, std::string_view usb_devices)
 {
     text::Lines lines(storage_devices);

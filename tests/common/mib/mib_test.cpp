@@ -74,6 +74,8 @@ protected:
                 [this](mib::Rows<Disk>& rows) {
                     load_disks(rows);
                     status.set_condition(Condition::failed);
+                    if (files::exists(nothing_read))
+                        disks.load_again_after(10s);
                 },
             .columns = {{1, mib::octets(&Disk::name)}, {3, mib::integer(&Disk::loads)}},
         });
@@ -83,6 +85,8 @@ protected:
         status.end_init();
     }
 
+    // While it exists, the loader takes itself to have read nothing.
+    static constexpr const char* nothing_read = "/tmp/nothing-read";
     const mib::ModuleStatus status{.entry = 18, .health_slot = 14, .major = 1, .minor = 45};
     mib::Table<Disk> disks;
 };
@@ -165,6 +169,26 @@ TEST_F(Mib, ARequestReloadsOnlyAnExpiredCacheAndKeptRowsSurviveIt)
     host::advance(10min);
     EXPECT_EQ(loads(), "int 2");
     EXPECT_EQ(loads(), "int 2");
+}
+
+TEST_F(Mib, ALoaderThatReadNothingIsRunAgainSoonerUntilItReadsSomething)
+{
+    start(mib::cache::preload_and_keep_rows);
+    const auto loads = [] { return snmp::get(enterprise("99.2.1.1.3.1.2")); };
+    host::write(nothing_read, "");
+    host::advance(65s);
+    EXPECT_EQ(loads(), "int 2");
+    EXPECT_EQ(loads(), "int 2");
+    host::advance(15s);
+    EXPECT_EQ(loads(), "int 3");
+
+    host::remove(nothing_read);
+    host::advance(15s);
+    EXPECT_EQ(loads(), "int 4");
+    host::advance(15s);
+    EXPECT_EQ(loads(), "int 4");
+    host::advance(50s);
+    EXPECT_EQ(loads(), "int 5");
 }
 
 TEST_F(Mib, AnOnDemandTableWaitsForARequestAndStartsEachLoadEmpty)

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -256,6 +257,10 @@ TEST(Files, AReplacedFileIsOldOrNewAndWholeForAReader)
     EXPECT_EQ(mode_of(path), "regular file,644\n");
     EXPECT_TRUE(files::replace("/tmp/private.txt", "secret", 0600));
     EXPECT_EQ(mode_of("/tmp/private.txt"), "regular file,600\n");
+
+    // One that its writer left when it was killed goes with the data files at the next start.
+    const files::Draft left("/tmp/yvk-listing.txt");
+    EXPECT_EQ(::fnmatch("/tmp/yvk*.txt", left.name().c_str(), FNM_PATHNAME), 0) << left.name();
 }
 
 TEST(Files, AFileTakesThePlaceOfWhatWasPlantedAtItsName)
