@@ -6,13 +6,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <mutex>
+#include <tuple>
 
 namespace sim {
 namespace {
@@ -22,14 +27,75 @@ constexpr unsigned long receive_request = 0x100;
 constexpr std::size_t largest_packet = 4096;
 constexpr int receive_timeout_ms = 30'000;
 
+// The descriptors that this process opened on a device, so that a packet need not ask its socket
+// for its name. Every call that frees a descriptor's number forgets it; one that came otherwise, as
+// across an exec, is known by its name.
+class OpenDevices {
+public:
+    bool has(int fd) const { return fits(fd) && open_[fd].load(std::memory_order_relaxed); }
+    void add(int fd)
+    {
+        if (fits(fd))
+            open_[fd].store(true, std::memory_order_relaxed);
+    }
+    void forget(unsigned first, unsigned last = UINT_MAX)
+    {
+        for (unsigned fd = first; fd < open_.size() && fd <= last; ++fd)
+            open_[fd].store(false, std::memory_order_relaxed);
+    }
+
+private:
+    bool fits(int fd) const { return fd >= 0 && static_cast<std::size_t>(fd) < open_.size(); }
+
+    std::array<std::atomic<bool>, 1024> open_{};
+};
+
+OpenDevices open_devices;
+
 bool is_channel(int fd)
 {
-    return device_of(fd, ::getsockname).has_value();
+    if (open_devices.has(fd))
+        return true;
+    if (!device_of(fd, ::getsockname))
+        return false;
+    open_devices.add(fd);
+    return true;
 }
+
+// The faults of the devices, read again only when their file has changed. Every change replaces
+// the file, and so its inode, unless it is written in place, which changes its times or its size.
+class Faults {
+public:
+    template <class Action>
+    auto with(Action action)
+    {
+        const std::lock_guard lock(mutex_);
+        struct stat status {};
+        const Version now =
+            ::stat(channel_faults, &status) == 0
+                ? Version{status.st_ino,          status.st_size,        status.st_mtim.tv_sec,
+                          status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec}
+                : Version{};
+        if (!state_ || now != version_) {
+            state_.emplace(channel_faults);
+            version_ = now;
+        }
+        return action(*state_);
+    }
+
+private:
+    using Version = std::tuple<ino_t, off_t, time_t, long, time_t, long>;
+
+    std::mutex mutex_;
+    Version version_{};
+    std::optional<State> state_;
+};
+
+Faults faults;
 
 bool taken_by_others(int device)
 {
-    const auto taken = split(State(channel_faults).text("taken"));
+    const auto taken = split(faults.with([](State& state) { return state.text("taken"); }));
     return std::ranges::any_of(taken, [device](const std::string& word) {
         return word == "all" || word == std::to_string(device);
     });
@@ -45,19 +111,25 @@ int open_device(const char* path, int flags)
 
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | (flags & O_CLOEXEC ? SOCK_CLOEXEC : 0), 0);
     const bool ours = device_address(device).bind(fd);
-    if (ours && SocketAddress(channel_socket).connect(fd))
+    if (ours && SocketAddress(channel_socket).connect(fd)) {
+        open_devices.add(fd);
         return fd;
+    }
     ::close(fd);
     return fail_with(ours ? ENODEV : EBUSY);
 }
 
 ssize_t send_packet(int fd, const void* packet, std::size_t size)
 {
-    State faults(channel_faults);
-    if (faults.count_down("busy_writes"))
-        return fail_with(EBUSY);
-    if (faults.count_down("failing_writes"))
-        return fail_with(faults.number("error"));
+    const int error = faults.with([](State& state) -> int {
+        if (state.count_down("busy_writes"))
+            return EBUSY;
+        if (state.count_down("failing_writes"))
+            return state.number("error");
+        return 0;
+    });
+    if (error != 0)
+        return fail_with(error);
     if (size == 0 || size > largest_packet)
         return fail_with(EINVAL);
 
@@ -74,11 +146,12 @@ int receive_packet(int fd, char* buffer)
         return fail_with(ENODEV);
 
     std::array<char, largest_packet> lost;
-    State faults(channel_faults);
-    const bool failing = faults.count_down("failing_reads");
-    const ssize_t size = ::recv(fd, failing ? lost.data() : buffer, largest_packet, 0);
-    if (failing)
-        return fail_with(faults.number("error"));
+    const int error = faults.with([](State& state) -> int {
+        return state.count_down("failing_reads") ? state.number("error") : 0;
+    });
+    const ssize_t size = ::recv(fd, error != 0 ? lost.data() : buffer, largest_packet, 0);
+    if (error != 0)
+        return fail_with(error);
     return size > 0 ? size : fail_with(ENODEV);
 }
 
@@ -114,4 +187,42 @@ SIM_EXPORT ssize_t write(int fd, const void* data, size_t size)
 {
     static const auto next = sim::hidden<ssize_t(int, const void*, size_t)>("write");
     return sim::is_channel(fd) ? sim::send_packet(fd, data, size) : next(fd, data, size);
+}
+
+// The calls that free a descriptor's number.
+SIM_EXPORT int close(int fd)
+{
+    static const auto next = sim::hidden<int(int)>("close");
+    sim::open_devices.forget(fd, fd);
+    return next(fd);
+}
+
+SIM_EXPORT int dup2(int from, int to)
+{
+    static const auto next = sim::hidden<int(int, int)>("dup2");
+    if (from != to)
+        sim::open_devices.forget(to, to);
+    return next(from, to);
+}
+
+SIM_EXPORT int dup3(int from, int to, int flags)
+{
+    static const auto next = sim::hidden<int(int, int, int)>("dup3");
+    sim::open_devices.forget(to, to);
+    return next(from, to, flags);
+}
+
+SIM_EXPORT int close_range(unsigned first, unsigned last, int flags)
+{
+    static const auto next = sim::hidden<int(unsigned, unsigned, int)>("close_range");
+    if (!(flags & CLOSE_RANGE_CLOEXEC))
+        sim::open_devices.forget(first, last);
+    return next(first, last, flags);
+}
+
+SIM_EXPORT void closefrom(int first)
+{
+    static const auto next = sim::hidden<void(int)>("closefrom");
+    sim::open_devices.forget(std::max(first, 0));
+    next(first);
 }

@@ -44,7 +44,7 @@ Unwrapped unwrap(ByteView packet)
         result.error = EAGAIN;
         return result;
     }
-    result.agentx = bytes::copy(bytes::slice(packet, sizeof head, head.agentx_resp_len));
+    result.agentx = bytes::slice(packet, sizeof head, head.agentx_resp_len);
     dump_agentx(result.agentx, "BMC_RECV AgentX packet\n");
     return result;
 }
@@ -81,12 +81,14 @@ bool Bmc::bmc_send(ByteView data, agentx::PduType type)
         (unpadded + carrier_alignment - 1) / carrier_alignment * carrier_alignment;
     const pkt_agentx_req head{header(size, ++from_bmc_seq_, cmdno), 0,
                               static_cast<std::uint32_t>(data.size())};
-    Bytes packet = bytes::join({bytes::of(head), data});
-    packet.resize(size);
+    sending_.clear();
+    bytes::append(sending_, bytes::of(head));
+    bytes::append(sending_, data);
+    sending_.resize(size);
 
-    dump_wrdx(packet, "BMC_SEND WRDX:  ");
+    dump_wrdx(sending_, "BMC_SEND WRDX:  ");
     debuglog("Sending %d bytes\n", static_cast<int>(size));
-    return write(packet);
+    return write(sending_);
 }
 
 bool Bmc::send_record(ByteView record)
@@ -99,12 +101,12 @@ bool Bmc::send_record(ByteView record)
     return write(bytes::join({bytes::of(head), bytes::slice(record, sizeof head)}));
 }
 
-std::optional<Bytes> Bmc::bmc_recv()
+std::optional<ByteView> Bmc::bmc_recv()
 {
     if (!bmc_fd_)
-        return Bytes();
+        return ByteView();
 
-    const std::optional<Bytes> packet = zvmox_read(bmc_fd_);
+    const std::optional<ByteView> packet = zvmox_read(bmc_fd_, received_);
     const int length = packet ? static_cast<int>(packet->size()) : -1;
     if (length <= 0) {
         debuglog("bmc_recv ERROR: zvmox_read() returns rc [%d]", length);
@@ -117,7 +119,7 @@ std::optional<Bytes> Bmc::bmc_recv()
         debuglog("zvmox return rc <= 16 [%d]. pktcmdno [0x%x].  Setting rc to 0...", length,
                  head.cmdno);
         dump_wrdx(*packet);
-        return Bytes();
+        return ByteView();
     }
     dump_wrdx(*packet, "BMC_RECV WRDX:  ");
 
@@ -125,20 +127,20 @@ std::optional<Bytes> Bmc::bmc_recv()
     if (head.cmdno == command::WRDX_QEL_LOG) {
         serve_event_log_request(*packet);
         write(bytes::of(pkt_8095{header(sizeof(pkt_8095), from_bmc_seq_++, reply)}));
-        return Bytes();
+        return ByteView();
     }
     if (head.cmdno == command::WRDX_SHUTDOWN) {
         serve_shutdown_request(*packet);
         write(bytes::of(pkt_8195{header(sizeof(pkt_8195), head.seqno + 1, reply)}));
-        return Bytes();
+        return ByteView();
     }
 
-    Unwrapped content = unwrap(*packet);
+    const Unwrapped content = unwrap(*packet);
     if (content.error != 0) {
         woxlog(LOG_ERR, "bmc_recv ERROR: errno is [0x%x]", content.error);
         return std::nullopt;
     }
-    return std::move(content.agentx);
+    return content.agentx;
 }
 
 bool Bmc::write(ByteView packet)

@@ -5,6 +5,7 @@
 #include "common/util/fd.h"
 #include "woxd/packets.h"
 
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -16,7 +17,7 @@ inline constexpr std::chrono::milliseconds device_pace{1};
 
 // What a packet from the management processor holds for the AgentX side.
 struct Unwrapped {
-    Bytes agentx;            // empty for the replies to our own packets
+    ByteView agentx;         // within the packet; empty for the replies to our own packets
     std::uint32_t error = 0; // the management processor's, or EAGAIN for a cut-off carrier
 };
 Unwrapped unwrap(ByteView packet);
@@ -39,9 +40,10 @@ public:
     // Sends yvkd's host-configuration-change record under the next sequence number.
     bool send_record(ByteView record);
 
-    // Reads one packet and returns the AgentX bytes that it carries, if any. Service requests are
-    // served and answered here. Nothing is returned after an error.
-    std::optional<Bytes> bmc_recv();
+    // Reads one packet and returns the AgentX bytes that it carries, if any, which stay valid until
+    // the next packet is read. Service requests are served and answered here. Nothing is returned
+    // after an error.
+    std::optional<ByteView> bmc_recv();
 
 private:
     bool write(ByteView packet);
@@ -50,4 +52,7 @@ private:
     Fd bmc_fd_;
     std::uint16_t service_ = relay_service;
     std::uint16_t from_bmc_seq_ = 0;
+    // A packet is built and read in buffers that are kept, as the relay passes one after another.
+    Bytes sending_;
+    std::array<std::uint8_t, max_packet_size> received_;
 };

@@ -136,7 +136,7 @@ bool Relay::pass_on(const Chunk& chunk)
 
 bool Relay::proxy_bmc()
 {
-    const std::optional<Bytes> data = bmc_.bmc_recv();
+    const std::optional<ByteView> data = bmc_.bmc_recv();
     if (!data || data->empty()) {
         debuglog("proxy_bmc bmc_recv() error: Received %d bytes from BMC.  Return Success.\n",
                  data ? 0 : -1);

@@ -44,16 +44,25 @@ ssize_t zvmox_write(const Fd& channel, ByteView packet)
     return ::write(channel.get(), packet.data(), packet.size());
 }
 
-std::optional<Bytes> zvmox_read(const Fd& channel)
+std::optional<ByteView> zvmox_read(const Fd& channel,
+                                   std::span<std::uint8_t, max_packet_size> buffer)
 {
     // The driver is not told the buffer's size: it takes room for the largest packet for granted.
-    std::array<std::uint8_t, max_packet_size> buffer{};
     const int length = ::ioctl(channel.get(), receive_request, buffer.data());
     if (length < 0)
         return std::nullopt;
     if (static_cast<std::size_t>(length) > buffer.size())
-        return Bytes(); // no such packet can have arrived
-    return Bytes(buffer.begin(), buffer.begin() + length);
+        return ByteView(); // no such packet can have arrived
+    return ByteView(buffer).first(length);
+}
+
+std::optional<Bytes> zvmox_read(const Fd& channel)
+{
+    std::array<std::uint8_t, max_packet_size> buffer;
+    const std::optional<ByteView> packet = zvmox_read(channel, buffer);
+    if (!packet)
+        return std::nullopt;
+    return bytes::copy(*packet);
 }
 
 std::optional<Bytes> getResponse(const Fd& channel, ByteView request)

@@ -38,6 +38,9 @@ inline constexpr std::chrono::seconds reset_pause{90};
 ssize_t zvmox_write(const Fd& channel, ByteView packet);
 // Receives one packet. On failure errno is set.
 std::optional<Bytes> zvmox_read(const Fd& channel);
+// The same into a buffer of the caller's; returns the part of it that the packet fills.
+std::optional<ByteView> zvmox_read(const Fd& channel,
+                                   std::span<std::uint8_t, max_packet_size> buffer);
 
 // One request and its reply.
 std::optional<Bytes> getResponse(const Fd& channel, ByteView request);

@@ -18,6 +18,10 @@ constexpr int sub_agent_role = 1;
 constexpr std::chrono::microseconds agentx_timeout = 120s;
 constexpr std::chrono::seconds ping_interval = 15s;
 constexpr std::chrono::seconds request_timeout = 10s;
+// A request travels through the library in several hops, each of which makes a descriptor of its
+// own ready: they are served in one wake-up, but no more than this many rounds, so that a master
+// that never pauses cannot hold up the alarms and the status checks.
+constexpr int most_rounds_per_wake_up = 16;
 
 int on_configuration_read(int /*major*/, int /*minor*/, void* /*server*/, void* /*client*/)
 {
@@ -85,6 +89,24 @@ int wait_for_input(fd_set& readable)
                      blocked.outer_mask());
 }
 
+// Serves what the library's descriptors hold already, without sleeping: a wait that does not sleep
+// cannot miss a stop request.
+void serve_what_is_ready()
+{
+    for (int round = 0; round < most_rounds_per_wake_up && yvk_running; ++round) {
+        int descriptors = 0;
+        int without_limit = 1;
+        timeval limit{};
+        fd_set readable;
+        FD_ZERO(&readable);
+        snmp_select_info(&descriptors, &readable, &limit, &without_limit);
+        timeval now{};
+        if (::select(descriptors, &readable, nullptr, nullptr, &now) <= 0)
+            return;
+        snmp_read(&readable);
+    }
+}
+
 // The library's alarm callback, for an action without arguments.
 void call_action(unsigned /*alarm*/, void* function)
 {
@@ -122,10 +144,12 @@ bool wait_and_serve()
     if (count < 0)
         return false;
 
-    if (count > 0)
+    if (count > 0) {
         snmp_read(&readable);
-    else
+        serve_what_is_ready();
+    } else {
         snmp_timeout();
+    }
     run_alarms();
     netsnmp_check_outstanding_agent_requests();
     return true;

@@ -15,8 +15,9 @@ void open_link(std::function<void(ByteView)> copy_notify);
 // Sends the Close and stops the library.
 void close_link();
 
-// Sleeps until the master sends something or an alarm is due, and serves it. Returns false when the
-// wait fails or the process is told to stop.
+// Sleeps until the master sends something or an alarm is due, and serves it, with what the library
+// passes on within itself, before the due alarms run. Returns false when the wait fails or the
+// process is told to stop.
 bool wait_and_serve();
 
 // Has wait_and_serve() call `action` once in each period.

@@ -80,7 +80,7 @@ void store(char (&field)[N], std::string_view text)
 
 inline void append(Bytes& data, ByteView more)
 {
-    std::ranges::copy(more, std::back_inserter(data));
+    data.insert(data.end(), more.begin(), more.end());
 }
 
 inline Bytes copy(ByteView data)

@@ -203,7 +203,7 @@ void Parent::serve()
 Outcome Parent::proxy_bmc_trap()
 {
     debuglog("rev mode: proxy_bmc_trap\n");
-    const std::optional<Bytes> data = bmc_.bmc_recv();
+    const std::optional<ByteView> data = bmc_.bmc_recv();
     if (!data || data->empty()) {
         debuglog("proxy_bmc bmc_recv() error: Received %d bytes from BMC.  Return Success.\n",
                  data ? 0 : -1);

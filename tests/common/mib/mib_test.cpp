@@ -37,6 +37,14 @@ void load_disks(mib::Rows<Disk>& rows)
 
 class Mib : public testing::Test {
 protected:
+    static constexpr const char* wake_up_count = "/tmp/wake-ups";
+
+    static int wake_ups()
+    {
+        host::settle();
+        return std::stoi(files::read(wake_up_count).value_or("0"));
+    }
+
     // Serves the table at 99.2.1, inside a scalar group at 99.2, and a revision group at 99.1.
     void start(
         int cache_flags, const std::function<void()>& then = [] {})
@@ -48,8 +56,8 @@ protected:
             mib::open_link([](ByteView) {});
             register_objects(cache_flags);
             then();
-            while (mib::wait_and_serve()) {
-            }
+            for (int wake_ups = 1; mib::wait_and_serve(); ++wake_ups)
+                files::write(wake_up_count, std::to_string(wake_ups));
             ::_exit(0);
         });
         host::settle();
@@ -124,6 +132,19 @@ TEST_F(Mib, AGetTellsAnUnknownObjectFromAnUnknownInstance)
     for (const auto& [name, value] : cases)
         EXPECT_EQ(snmp::get(enterprise(name)), value) << name;
     EXPECT_THAT(host::syslog(), HasSubstr("unknown object (4) in objects"));
+}
+
+// What the library passes on within itself is served before the loop goes round, so that the
+// upkeep and the status check after each wake-up are paid once a request.
+TEST_F(Mib, EachRequestIsServedInOneWakeUp)
+{
+    start(mib::cache::preload);
+    const int before = wake_ups();
+    // Each is let run its course before the next, which could otherwise share its wake-ups.
+    for (int request = 1; request <= 5; ++request) {
+        EXPECT_EQ(snmp::get(enterprise("99.1.2.0")), "int 45");
+        EXPECT_EQ(wake_ups() - before, request);
+    }
 }
 
 TEST_F(Mib, OnlyAnUnknownObjectBelowAGroupIsLogged)
