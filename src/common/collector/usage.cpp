@@ -134,7 +134,23 @@ std::optional<UsageSample> take_sample()
     const auto csv = batch.content();
     if (status != 0 || !csv || csv->empty())
         return std::nullopt;
+    return parse_esxtop(*csv);
+}
 
+// A listing of processes has its heading and at least the one that lists them: a count below that
+// is that of a ps that failed, whose pipe still gave wc's 0, or that printed a complaint instead.
+std::optional<int> process_count(std::string_view line)
+{
+    constexpr int heading_and_lister = 2;
+    const auto count = text::whole_number<int>(text::trim(line));
+    if (!count || *count < heading_and_lister)
+        return std::nullopt;
+    return count;
+}
+
+// The counts of cartels and of worlds, which go with the sample.
+bool count_processes(UsageSample& sample)
+{
     const files::Draft counted = files::Draft::scratch(process_counts, scratch_suffix);
     if (counted) {
         yvk_systemCmd("ps -C | wc -l ", counted.fd());
@@ -142,13 +158,15 @@ std::optional<UsageSample> take_sample()
     }
     const auto counts = counted.content();
     if (!counts)
-        return std::nullopt;
-
-    UsageSample sample = parse_esxtop(*csv);
+        return false;
     text::Lines lines(*counts);
-    sample.CartelCount = text::number(lines.line());
-    sample.WorldCount = text::number(lines.line());
-    return sample;
+    const auto cartels = process_count(lines.line());
+    const auto worlds = process_count(lines.line());
+    if (!cartels || !worlds)
+        return false;
+    sample.CartelCount = *cartels;
+    sample.WorldCount = *worlds;
+    return true;
 }
 
 } // namespace
@@ -199,10 +217,12 @@ bool get_usage()
     // Asked before the sample is taken, so that a sample handed over is never older than the
     // request for it. An unread one is left as it is.
     const bool requested = !data_set::usage.ready();
-    const auto sample = take_sample();
+    auto sample = take_sample();
     if (!sample)
         return false;
-    if (requested) {
+    // Counts that could not be read leave the request open, but not the memory file behind.
+    const bool counted = count_processes(*sample);
+    if (requested && counted) {
         if (!files::owned_by_root(data_file::usage_disabled) &&
             !files::replace(data_file::usage, format_usage(*sample)))
             return false;
@@ -213,5 +233,5 @@ bool get_usage()
         files::replace(data_file::memory,
                        text::format("%d %d %d %d\r\n", sample->totalMBytes, sample->freeMBytes,
                                     sample->krsvdMBytes, sample->kursvdMBytes));
-    return true;
+    return counted;
 }

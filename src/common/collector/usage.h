@@ -41,6 +41,7 @@ std::string format_usage(const UsageSample& sample);
 UsageSample parse_usage(std::string_view listing, UsageSample sample = {});
 
 // The producer of data_set::usage, while the set is asked for. It writes the memory file with each
-// sample it takes; a run of esxtop that fails is no sample, and leaves both as they were. Returns
-// whether it took one.
+// sample it takes; a run of esxtop that fails is no sample, and leaves both as they were. Process
+// counts that cannot be read leave the sample unpublished and the memory file written. Returns
+// whether it took a whole sample.
 bool get_usage();

@@ -120,4 +120,27 @@ TEST(UsageSampler, ARunOfEsxtopThatFailedIsNoSample)
     }
 }
 
+// A count is that of a ps that ran: one that failed, or printed a complaint in its place, leaves
+// the sample unpublished until the next one, but the memory figures of esxtop go out.
+TEST(UsageSampler, ProcessCountsOfAFailedListingAreNoSample)
+{
+    catch_stop_signals();
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"ps -C fails", [] { host::fail_listing("ps -C", 1); }},
+        {"ps prints a complaint", [] { host::fail_listing("ps", 1, "ps: no worlds\n", 0); }},
+    };
+    for (const auto& [run, bring_about] : runs) {
+        host::write("/tmp/yvk-mem.txt", "65536 41000 9000 56200\r\n");
+        bring_about();
+        EXPECT_FALSE(get_usage()) << run;
+        EXPECT_EQ(files::list("/tmp"), std::vector<std::string>{"yvk-mem.txt"}) << run;
+        EXPECT_EQ(host::read("/tmp/yvk-mem.txt"), "65536 40000 9000 56200\r\n") << run;
+
+        EXPECT_TRUE(get_usage()) << run;
+        EXPECT_TRUE(host::read("/tmp/yvk-bbUsg.txt").starts_with("cartels 7\r\nworlds 10\r\n"))
+            << run;
+        host::run("rm /tmp/yvk*");
+    }
+}
+
 } // namespace
