@@ -15,6 +15,8 @@ namespace files {
 namespace {
 
 constexpr mode_t default_mode = 0666;
+// Writable by every local user.
+constexpr std::string_view shared_folder = "/tmp/";
 // What mkstemp makes unique in a name.
 constexpr std::string_view unique_part = "XXXXXX";
 
@@ -87,11 +89,16 @@ std::chrono::nanoseconds modified(const std::string& path)
 std::optional<std::string> read(const std::string& path)
 {
     // A FIFO that anyone planted at a name in /tmp would hold the reader in open() or read() for
-    // as long as its planter likes; it is no file to read.
-    const Fd file = Fd::open(path, O_RDONLY | O_NONBLOCK);
+    // as long as its planter likes; it is no file to read. What is read in /tmp counts only as a
+    // file that root made there: a link or a file of another user's would pass off what it likes
+    // as a listing.
+    const bool shared = path.starts_with(shared_folder);
+    const Fd file = Fd::open(path, O_RDONLY | O_NONBLOCK | (shared ? O_NOFOLLOW : 0));
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0 || S_ISFIFO(status.st_mode) ||
         S_ISSOCK(status.st_mode))
+        return std::nullopt;
+    if (shared && (!S_ISREG(status.st_mode) || status.st_uid != 0))
         return std::nullopt;
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags == -1 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)

@@ -23,6 +23,8 @@ bool device_owned_by_root(const std::string& path);
 // Since the epoch; 0 when the file does not exist.
 std::chrono::nanoseconds modified(const std::string& path);
 
+// Nothing for a FIFO or a socket; under /tmp, nothing but for a regular file of root's, and no
+// link is followed there.
 std::optional<std::string> read(const std::string& path);
 // Reads the file and removes it.
 std::optional<std::string> take(const std::string& path);

@@ -172,6 +172,21 @@ TEST(Files, AFifoPlantedAtADataFileIsNoFileAndHoldsTheReaderUpNever)
     EXPECT_EQ(files::read("/tmp/listing.txt"), "a listing\n");
 }
 
+// Whoever planted a link in /tmp chose what it points at: a listing that would tell of a failed
+// disk, say. Elsewhere only root can make links, and they are followed.
+TEST(Files, WhatIsReadInTmpIsNoLink)
+{
+    host::write("/etc/planted", "a failed disk\n");
+    ::symlink("/etc/planted", "/tmp/listing.txt");
+    EXPECT_EQ(files::read("/tmp/listing.txt"), std::nullopt);
+    EXPECT_EQ(files::take("/tmp/listing.txt"), std::nullopt);
+    EXPECT_FALSE(files::exists("/tmp/listing.txt"));
+    EXPECT_EQ(host::read("/etc/planted"), "a failed disk\n");
+
+    ::symlink("/etc/planted", "/etc/linked");
+    EXPECT_EQ(files::read("/etc/linked"), "a failed disk\n");
+}
+
 TEST(Files, ALockIsHeldOnlyByARegularFileOfRootsAndOnlyForAWhile)
 {
     const host::FastClock clock;
