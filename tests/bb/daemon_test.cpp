@@ -266,8 +266,10 @@ const LastingFault lasting_faults[] = {
     {"EsxtopPrintsNothingWhileRunning", false, [] { host::script(esxtop, "exit 0"); }, true},
     {"CollectorIsGone", false,
      [] {
-         // Its answer to the last request for listings is the last one there will be.
-         ASSERT_TRUE(host::eventually([] { return files::exists("/tmp/yvk.done"); }));
+         // Its answer to the last request for listings is the last one there will be. The answer
+         // may be taken in the moment that it comes; the request is gone once it is answered.
+         ASSERT_TRUE(host::eventually(
+             [] { return files::exists("/tmp/yvk.done") || !files::exists("/tmp/bbstatic"); }));
          ::kill(host::pid("yvkd-dc"), SIGKILL);
      },
      false},
