@@ -275,13 +275,25 @@ const LastingFault lasting_faults[] = {
      false},
 };
 
-// Everything in `names` is in the log, and no usage record.
-void expect_all_but_usage(const HealthLog& log, const Strings& names)
+// Everything in `names` comes, within the time that a pass waits for listings that do not come
+// and the turn after it, and no usage record comes meanwhile. The records that need no listing may
+// come a turn after the volume records, when the pass before them waited for the listings.
+HealthLog expect_all_but_usage(const Strings& names)
 {
-    for (const std::string& name : names)
-        EXPECT_FALSE(log.all("record " + name).empty()) << name << " in " << log.outline();
+    const auto logged = [](const HealthLog& log, const std::string& name) {
+        return !log.all("record " + name).empty();
+    };
+    HealthLog log;
+    const bool all_came = host::eventually(
+        [&] {
+            std::ranges::copy(HealthLog::take().lines, std::back_inserter(log.lines));
+            return std::ranges::all_of(names, [&](const auto& name) { return logged(log, name); });
+        },
+        5min);
+    EXPECT_TRUE(all_came) << log.outline();
     for (const std::string_view name : {"OS Usage", "Memory Usage", "Processor Usage"})
-        EXPECT_TRUE(log.all("record " + std::string(name)).empty()) << log.outline();
+        EXPECT_FALSE(logged(log, std::string(name))) << log.outline();
+    return log;
 }
 
 struct HealthLogLastingFault : testing::TestWithParam<LastingFault> {};
@@ -306,14 +318,13 @@ TEST_P(HealthLogLastingFault, HoldsUpNothingButTheUsageRecords)
     HealthLog::take();
 
     host::set("mp/health", "refused_records", 0);
-    expect_all_but_usage(next_pass(), {"OS Boot", "OS Info", "Software", "OS Logical Disk",
-                                       "OS Logical Disk Usage"});
+    expect_all_but_usage(
+        {"OS Boot", "OS Info", "Software", "OS Logical Disk", "OS Logical Disk Usage"});
 
     mp::command({"clear-health-log"});
-    const HealthLog cleared = next_pass();
+    const HealthLog cleared =
+        expect_all_but_usage({"OS Info", "Software", "OS Logical Disk", "OS Logical Disk Usage"});
     EXPECT_EQ(cleared.lines.front(), "cleared");
-    expect_all_but_usage(cleared,
-                         {"OS Info", "Software", "OS Logical Disk", "OS Logical Disk Usage"});
 
     host::edit(host::listing("df -u"), "37%", "38%");
     const HealthLog volumes = during(6min);
