@@ -621,6 +621,7 @@ const Listing listings[] = {
     {"FileSystems", "df", dead_path, pulled_cable},
     {"Modules", "localcli system module list", dead_path, pulled_cable},
     {"Processes", "ps -cu", dead_path, pulled_cable},
+    {"ProcessCounts", "ps -C", dead_path, pulled_cable},
     {"Version", "localcli system version get", dead_path, pulled_cable},
     {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable},
 };

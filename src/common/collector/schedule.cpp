@@ -39,7 +39,7 @@ bool Schedule::serve(Entry& entry)
 {
     const Refresh& refresh = entry.refresh;
     entry.timer.restart();
-    if (refresh.request_file && !files::exists(refresh.request_file))
+    if (refresh.request_file && !files::owned_by_root(refresh.request_file))
         return false;
 
     const bool unread = refresh.set.ready();

@@ -20,7 +20,8 @@ struct Refresh {
     // The producer runs once a period even while its last output is unread, and leaves that output
     // alone then; a request is still met at the next look.
     bool runs_while_unread = false;
-    // For a set that is produced on request only; without one it rests for a period.
+    // For a set that is produced on request only; without one it rests for a period. A request
+    // counts only as a regular file of root's, not as what another user planted at its name.
     const char* request_file = nullptr;
     std::chrono::seconds first_due_in{0};
 };

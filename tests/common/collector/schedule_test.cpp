@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 using testing::ElementsAre;
 using testing::FieldsAre;
 
@@ -127,5 +129,49 @@ TEST_P(Timetables, ServeEveryDueSetInItsTurn)
 
 INSTANTIATE_TEST_SUITE_P(, Timetables, testing::ValuesIn(timetables),
                          [](const auto& test) { return test.param.name; });
+
+// A set that is produced on request is asked for only by a request of root's: a link that another
+// user planted at its name, to a file that is there, asks for nothing.
+TEST(Schedule, ARequestCountsOnlyAsAFileOfRoots)
+{
+    const host::FastClock clock;
+    catch_stop_signals();
+    host::write("/etc/asked", "");
+    ::symlink("/etc/asked", "/tmp/asked");
+    std::vector<std::chrono::seconds> produced;
+    Schedule({
+                 {.set = first,
+                  .period = 10s,
+                  .retry = 1s,
+                  .produce =
+                      [&] {
+                          produced.push_back(clock.elapsed());
+                          return true;
+                      },
+                  .request_file = "/tmp/asked"},
+                 {.set = never_published,
+                  .period = 10min,
+                  .retry = 10s,
+                  .produce =
+                      [] {
+                          files::remove("/tmp/asked");
+                          return files::touch("/tmp/asked");
+                      },
+                  .first_due_in = 30s},
+                 {.set = third,
+                  .period = 10min,
+                  .retry = 10s,
+                  .produce =
+                      [] {
+                          yvk_running = 0;
+                          return true;
+                      },
+                  .first_due_in = 45s},
+             })
+        .run();
+
+    ASSERT_FALSE(produced.empty());
+    EXPECT_GE(produced.front(), 30s);
+}
 
 } // namespace
