@@ -83,11 +83,11 @@ int main(int argc, char* argv[])
             return disable_reverse_mode();
         case 'E':
             if (!reverse.enable())
-                return EXIT_SUCCESS;
+                return reverse.failed() ? EXIT_FAILURE : EXIT_SUCCESS;
             break;
         case 'R':
             if (!reverse.prepare())
-                return EXIT_SUCCESS;
+                return reverse.failed() ? EXIT_FAILURE : EXIT_SUCCESS;
             break;
         default:
             break; // getopt has complained

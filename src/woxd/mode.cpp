@@ -5,6 +5,7 @@
 #include "common/pci/supported.h"
 #include "common/util/clock.h"
 #include "common/util/files.h"
+#include "common/util/process.h"
 #include "woxd/log.h"
 #include "woxd/presence.h"
 #include "woxd/stop_request.h"
@@ -87,7 +88,8 @@ bool passes_support_gate()
 
 bool reverse_instance_running()
 {
-    return presence::held(reverse_instance);
+    // Without its lock, an instance is known only by its processes' name; none starts meanwhile.
+    return presence::held(reverse_instance).value_or(other_process_named(reverse_process_name));
 }
 
 bool reverse_mode_enabled()
@@ -119,7 +121,12 @@ int disable_reverse_mode()
     constexpr const char* not_stopped =
         "Failed to stop WOX Reverse Proxy Service.  Please try again later.";
 
-    Fd starting = presence::hold(reverse_start); // no instance starts while this one looks
+    // No instance starts while this one looks. Without the lock none can start at all.
+    Fd starting;
+    if (presence::hold(reverse_start, starting, longest_start_wait) == presence::Outcome::busy) {
+        std::puts(not_stopped);
+        return EXIT_FAILURE;
+    }
     const std::optional<std::uint8_t> mode = getRevModeConfig();
     const bool running = reverse_instance_running();
     if (running) {

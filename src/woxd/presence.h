@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +18,23 @@ namespace presence {
 // for as long as any of them keeps the descriptor. Whoever only looks takes it shared, so that two
 // that look at once do not see each other as its holder.
 
-// Waits for `name` and holds it.
-Fd hold(const std::string& name);
-// Holds `name` unless a process does; false when one does. Only for a process that keeps other
-// claimants out with a lock of their own, since it may wait for those that look at it.
-bool claim(const std::string& name, Fd& lock);
+enum class Outcome {
+    taken,
+    // A process holds it: for hold(), still when the wait has ended.
+    busy,
+    // Its file cannot be made or opened, so nobody can hold it, nor tell who does.
+    unusable,
+};
+
+// Waits at most `limit` for `name` and holds it in `lock`.
+Outcome hold(const std::string& name, Fd& lock, std::chrono::milliseconds limit);
+// Holds `name` unless a process does. Only for a process that keeps other claimants out with a
+// lock of their own, since it may wait for those that look at it.
+Outcome claim(const std::string& name, Fd& lock);
 // Gives the lock up for every process that shares it.
 void let_go(Fd& lock);
-// Whether a process holds `name`.
-bool held(const std::string& name);
+// Whether a process holds `name`; nothing when that cannot be told.
+std::optional<bool> held(const std::string& name);
 
 // A lock that is made for a process about to be forked, and that is found under its id once it is
 // handed over. The child keeps the descriptor; the parent lets go of its own once it has forked.

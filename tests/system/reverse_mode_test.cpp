@@ -10,6 +10,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -336,6 +339,86 @@ TEST(ReverseMode, AStopThatCouldNotBeCarriedOutStandsUntilAStartTakesItBack)
         }
         EXPECT_FALSE(files::exists(marker));
     }
+}
+
+// Where the instance's lock cannot be made, no instance could be told from a second one: none
+// starts, and one that ran from before is still found and stopped.
+TEST(ReverseMode, NoInstanceStartsWhereItsLockCannotBeMade)
+{
+    const std::string failed = "Failed to enable WOX Reverse Mode.  Please try again later.\n";
+    const std::string not_running =
+        "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is not running.\n";
+    reverse::start_stations();
+    host::write("/var/run/woxd", "");
+
+    const host::Result first = host::run("woxd -E");
+    EXPECT_EQ(first.out, failed);
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(mp::nvram("JVHVM6"), Bytes{1}); // stored before the start, as a later -E finds it
+    for (const char* command : {"woxd -E", "woxd -R"}) {
+        const host::Result again = host::run(command);
+        EXPECT_THAT(again.out, testing::EndsWith(failed)) << command;
+        EXPECT_EQ(again.status, 1) << command;
+    }
+    EXPECT_THAT(host::pids("woxd_rev"), IsEmpty());
+    EXPECT_EQ(host::run("woxd -C").out, not_running);
+    EXPECT_EQ(host::run("woxd -D").out,
+              "WOX Reverse Proxy Service is Not Running.\nDisabling WOX Reverse Mode...\n");
+
+    // The folder goes while an instance runs.
+    host::remove("/var/run/woxd");
+    EXPECT_EQ(host::run("woxd -E").out, started);
+    expect_one_whole_instance();
+    host::remove("/var/run/woxd");
+    host::write("/var/run/woxd", "");
+    const host::Result shown = host::run("woxd -C");
+    EXPECT_EQ(shown.out, "WOX Reverse Mode is Enabled.\nWOX Reverse Proxy Service is running.\n");
+    const host::Result enabled = host::run("woxd -E");
+    EXPECT_EQ(enabled.out, already_enabled + already_running);
+    EXPECT_EQ(enabled.status, 0);
+    EXPECT_THAT(host::pids("woxd_rev"), SizeIs(2));
+    expect_disable_to_end_both_processes();
+    EXPECT_EQ(host::run("woxd -C").out,
+              "WOX Reverse Mode is Disabled.\nWOX Reverse Proxy Service is not running.\n");
+}
+
+// Whether the process holds the start lock, as the kernel's table of locks shows it.
+bool holds_start_lock(pid_t process)
+{
+    struct stat status {};
+    if (::stat("/var/run/woxd/reverse.start", &status) != 0)
+        return false;
+    const std::string lock = text::format(" %d %02x:%02x:%lu", process, major(status.st_dev),
+                                          minor(status.st_dev), status.st_ino);
+    return text::contains(host::read("/proc/locks"), lock);
+}
+
+// A command that was stopped while it held the start lock holds up the others for as long as a
+// stop may take, and then they give up and say so.
+TEST(ReverseMode, AStartThatWasStoppedHoldsUpOtherCommandsOnlyForAWhile)
+{
+    reverse::start_stations();
+    const pid_t starter = host::spawn("woxd -E > /tmp/starter");
+    ASSERT_TRUE(host::eventually([starter] { return holds_start_lock(starter); }, 10s));
+    ::kill(starter, SIGSTOP);
+
+    const pid_t disable = host::spawn("woxd -D > /tmp/disabled");
+    const pid_t run = host::spawn("woxd -R > /tmp/run");
+    host::advance(35s);
+    EXPECT_TRUE(host::run("kill -0 " + std::to_string(disable)).status == 0); // still waiting
+    host::advance(10s);
+    EXPECT_EQ(host::wait_exit(disable), 1);
+    EXPECT_EQ(host::read("/tmp/disabled"),
+              "Failed to stop WOX Reverse Proxy Service.  Please try again later.\n");
+    EXPECT_EQ(host::wait_exit(run), 1);
+    EXPECT_EQ(host::read("/tmp/run"),
+              "Failed to enable WOX Reverse Mode.  Please try again later.\n");
+
+    ::kill(starter, SIGCONT);
+    EXPECT_EQ(host::wait_exit(starter), 0);
+    EXPECT_EQ(host::read("/tmp/starter"), started);
+    expect_one_whole_instance();
+    expect_disable_to_end_both_processes();
 }
 
 TEST(ReverseMode, AChildThatDiesIsReplacedAndYvkdFollowsTheNewOne)

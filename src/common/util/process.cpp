@@ -1,14 +1,17 @@
 #include "common/util/process.h"
 
 #include "common/util/clock.h"
+#include "common/util/files.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 volatile std::sig_atomic_t yvk_running = 0;
 
@@ -86,6 +89,28 @@ pid_t fork_session(const std::function<void()>& body)
 void set_process_name(const char* name)
 {
     ::prctl(PR_SET_NAME, name);
+}
+
+bool other_process_named(std::string_view name)
+{
+    const std::string self = std::to_string(::getpid());
+    for (const std::string& process : files::list("/proc")) {
+        if (process == self ||
+            !std::ranges::all_of(process, [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        // "PID (NAME) STATE ...": the name may hold anything, a parenthesis too. One that has
+        // ended and waits to be reaped lives no more.
+        const std::string stat = files::read("/proc/" + process + "/stat").value_or("");
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        const std::string_view state = std::string_view(stat).substr(close + 1);
+        if (stat.compare(open + 1, close - open - 1, name) == 0 && !state.starts_with(" Z") &&
+            !state.starts_with(" X"))
+            return true;
+    }
+    return false;
 }
 
 void close_inherited_descriptors(int keep)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <string_view>
 
 // Set while the process is to go on; SIGTERM and SIGINT clear it. Each process has its own.
 extern volatile std::sig_atomic_t yvk_running;
@@ -41,6 +42,8 @@ pid_t fork_session(const std::function<void()>& body);
 inline constexpr const char* main_process_name = "yvkd";
 
 void set_process_name(const char* name);
+// Whether a process other than this one has the name.
+bool other_process_named(std::string_view name);
 
 // Closes every descriptor above standard error, but `keep` when one is given.
 void close_inherited_descriptors(int keep = -1);

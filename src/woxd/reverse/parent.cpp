@@ -137,7 +137,11 @@ bool Parent::ends()
     for (;;) {
         while (child_.alive() && stop_requested()) // it sees the stop within a second
             std::this_thread::sleep_for(look);
-        const Fd starting = presence::hold(reverse_start);
+        // A command that holds the start lock for long, as one that was stopped, is waited for
+        // again and again. Without the lock no command can start an instance.
+        Fd starting;
+        if (presence::hold(reverse_start, starting, look) == presence::Outcome::busy)
+            continue;
         if (!stop_requested())
             return false;
         if (!child_.alive()) {

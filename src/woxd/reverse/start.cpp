@@ -14,7 +14,8 @@ bool ReverseStart::enable()
     if (!passes_support_gate())
         return false;
     woxlog(LOG_INFO, "esxcli: Enable and start WOX Reverse Proxy Service.\n");
-    hold_start_lock(); // so that a second -E reads the mode that this one stores
+    if (!hold_start_lock()) // so that a second -E reads the mode that this one stores
+        return false;
 
     if (reverse_mode_enabled()) {
         std::puts("WOX Reverse Mode is already enabled.");
@@ -27,14 +28,26 @@ bool ReverseStart::enable()
     stored_ = store_reverse_mode_enabled();
     if (stored_)
         return prepare();
-    std::puts("Failed to enable WOX Reverse Mode.  Please try again later.");
+    say_failed();
     return false;
 }
 
 bool ReverseStart::prepare()
 {
-    hold_start_lock();
-    if (!instance_ && !presence::claim(reverse_instance, instance_)) {
+    if (!hold_start_lock())
+        return false;
+    presence::Outcome claimed =
+        instance_ ? presence::Outcome::taken : presence::claim(reverse_instance, instance_);
+    // Without the lock no instance can be told apart from a second one, so none starts; one that
+    // runs from before is known by its name.
+    if (claimed == presence::Outcome::unusable) {
+        if (!other_process_named(reverse_process_name)) {
+            fail();
+            return false;
+        }
+        claimed = presence::Outcome::busy;
+    }
+    if (claimed == presence::Outcome::busy) {
         if (stored_)
             std::puts("WOX Reverse Mode is Enabled.");
         // The latest command wins: a stop that the instance has not yet carried out is taken
@@ -48,7 +61,7 @@ bool ReverseStart::prepare()
     files::remove(stop_wox_rev);
     list_host_ipaddresses();
     log_as_reverse_instance();
-    set_process_name("woxd_rev");
+    set_process_name(reverse_process_name);
     chosen_ = true;
     return true;
 }
@@ -59,10 +72,29 @@ Fd ReverseStart::take_instance_lock()
     return std::move(instance_);
 }
 
-void ReverseStart::hold_start_lock()
+// Another command may hold it for as long as a stop may take, and not for ever: one that was
+// stopped itself holds it until it goes on.
+bool ReverseStart::hold_start_lock()
 {
-    if (!start_lock_)
-        start_lock_ = presence::hold(reverse_start);
+    if (!start_lock_ &&
+        presence::hold(reverse_start, start_lock_, longest_start_wait) == presence::Outcome::busy) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+void ReverseStart::say_failed()
+{
+    std::puts("Failed to enable WOX Reverse Mode.  Please try again later.");
+}
+
+// Unlike a mode that could not be stored, which the command's answer alone tells, a start that
+// could not be carried out is a failure of the command.
+void ReverseStart::fail()
+{
+    say_failed();
+    failed_ = true;
 }
 
 bool ReverseStart::check_host_snmp()
