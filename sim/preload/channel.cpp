@@ -15,6 +15,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -27,39 +28,47 @@ constexpr unsigned long receive_request = 0x100;
 constexpr std::size_t largest_packet = 4096;
 constexpr int receive_timeout_ms = 30'000;
 
-// The descriptors that this process opened on a device, so that a packet need not ask its socket
-// for its name. Every call that frees a descriptor's number forgets it; one that came otherwise, as
-// across an exec, is known by its name.
-class OpenDevices {
+// What each descriptor of this process is, once known, so that a packet need not ask its socket
+// for its name: a channel is known from its open, anything else from the first write. Every call
+// that frees a descriptor's number forgets it; a channel that came otherwise, as across an exec, is
+// known by its name.
+class Descriptors {
 public:
-    bool has(int fd) const { return fits(fd) && open_[fd].load(std::memory_order_relaxed); }
-    void add(int fd)
+    bool is_channel(int fd)
+    {
+        if (!fits(fd))
+            return device_of(fd, ::getsockname).has_value();
+        Kind kind = kinds_[fd].load(std::memory_order_relaxed);
+        if (kind == Kind::unknown) {
+            kind = device_of(fd, ::getsockname) ? Kind::channel : Kind::other;
+            kinds_[fd].store(kind, std::memory_order_relaxed);
+        }
+        return kind == Kind::channel;
+    }
+    void add_channel(int fd)
     {
         if (fits(fd))
-            open_[fd].store(true, std::memory_order_relaxed);
+            kinds_[fd].store(Kind::channel, std::memory_order_relaxed);
     }
     void forget(unsigned first, unsigned last = UINT_MAX)
     {
-        for (unsigned fd = first; fd < open_.size() && fd <= last; ++fd)
-            open_[fd].store(false, std::memory_order_relaxed);
+        for (unsigned fd = first; fd < kinds_.size() && fd <= last; ++fd)
+            kinds_[fd].store(Kind::unknown, std::memory_order_relaxed);
     }
 
 private:
-    bool fits(int fd) const { return fd >= 0 && static_cast<std::size_t>(fd) < open_.size(); }
+    enum class Kind : std::uint8_t { unknown, channel, other };
 
-    std::array<std::atomic<bool>, 1024> open_{};
+    bool fits(int fd) const { return fd >= 0 && static_cast<std::size_t>(fd) < kinds_.size(); }
+
+    std::array<std::atomic<Kind>, 1024> kinds_{};
 };
 
-OpenDevices open_devices;
+Descriptors descriptors;
 
 bool is_channel(int fd)
 {
-    if (open_devices.has(fd))
-        return true;
-    if (!device_of(fd, ::getsockname))
-        return false;
-    open_devices.add(fd);
-    return true;
+    return descriptors.is_channel(fd);
 }
 
 // The faults of the devices, read again only when their file has changed. Every change replaces
@@ -112,7 +121,7 @@ int open_device(const char* path, int flags)
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | (flags & O_CLOEXEC ? SOCK_CLOEXEC : 0), 0);
     const bool ours = device_address(device).bind(fd);
     if (ours && SocketAddress(channel_socket).connect(fd)) {
-        open_devices.add(fd);
+        descriptors.add_channel(fd);
         return fd;
     }
     ::close(fd);
@@ -193,7 +202,7 @@ SIM_EXPORT ssize_t write(int fd, const void* data, size_t size)
 SIM_EXPORT int close(int fd)
 {
     static const auto next = sim::hidden<int(int)>("close");
-    sim::open_devices.forget(fd, fd);
+    sim::descriptors.forget(fd, fd);
     return next(fd);
 }
 
@@ -201,14 +210,14 @@ SIM_EXPORT int dup2(int from, int to)
 {
     static const auto next = sim::hidden<int(int, int)>("dup2");
     if (from != to)
-        sim::open_devices.forget(to, to);
+        sim::descriptors.forget(to, to);
     return next(from, to);
 }
 
 SIM_EXPORT int dup3(int from, int to, int flags)
 {
     static const auto next = sim::hidden<int(int, int, int)>("dup3");
-    sim::open_devices.forget(to, to);
+    sim::descriptors.forget(to, to);
     return next(from, to, flags);
 }
 
@@ -216,13 +225,13 @@ SIM_EXPORT int close_range(unsigned first, unsigned last, int flags)
 {
     static const auto next = sim::hidden<int(unsigned, unsigned, int)>("close_range");
     if (!(flags & CLOSE_RANGE_CLOEXEC))
-        sim::open_devices.forget(first, last);
+        sim::descriptors.forget(first, last);
     return next(first, last, flags);
 }
 
 SIM_EXPORT void closefrom(int first)
 {
     static const auto next = sim::hidden<void(int)>("closefrom");
-    sim::open_devices.forget(std::max(first, 0));
+    sim::descriptors.forget(std::max(first, 0));
     next(first);
 }

@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 using testing::ElementsAre;
@@ -139,6 +140,28 @@ TEST(StandInHost, DeviceHasOneHolderAndFailsAfterAReset)
 
     held.reset();
     EXPECT_TRUE(open_device(3));
+}
+
+// What a descriptor's number was before, a channel or a socket, says nothing of what it is now.
+TEST(StandInHost, ADescriptorsNumberTakenAgainIsWhatItIsNow)
+{
+    const std::string query = sim::Packet::with_header(8, 0xDEAD, 0x0032, 0).bytes;
+    std::array<char, 4096> reply;
+    std::array<int, 2> pair{};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair.data()), 0);
+        EXPECT_EQ(::write(pair[0], "x", 1), 1);
+        EXPECT_EQ(::read(pair[1], reply.data(), reply.size()), 1);
+        const int number = pair[0];
+        ::close(pair[0]);
+        ::close(pair[1]);
+
+        Fd device = open_device(5);
+        ASSERT_EQ(device.get(), number);
+        EXPECT_EQ(::write(device.get(), query.data(), query.size()), 8);
+        EXPECT_EQ(::ioctl(device.get(), 0x100, reply.data()), 276);
+        device.reset();
+    }
 }
 
 // A sub-agent's session on the socket that yvkd uses, written by hand.
