@@ -2,6 +2,7 @@
 // stock library comes to send our Open, to copy notifications and to refuse Set requests.
 #pragma once
 
+#include "common/mib/value.h"
 #include "common/util/bytes.h"
 
 #include <functional>
@@ -14,5 +15,12 @@ void install_transport(std::function<void(ByteView)> copy_notify);
 
 // The socket of the connection to the master, or -1.
 int transport_socket();
+
+// The subtrees whose Register the master has refused on this connection since the last call. While
+// there are any, notifications are dropped.
+std::vector<Oid> take_refused_registrations();
+bool registrations_taken();
+// Once all are taken, the next refusal is logged again.
+void wait_for_registrations_is_over();
 
 } // namespace mib
