@@ -166,6 +166,9 @@ TEST_F(Link, ComesBackWholeWhenTheMasterRefusedRegistrationsForAWhile)
     const std::string interfaces = "1.3.6.1.2.1.2";
     const auto relay = [] { return host::pids("woxd").at(1); };
     const auto kill_relay = [&] { host::stop(relay(), SIGKILL); };
+    const auto register_sent = [&] {
+        return std::ranges::count(mp::take_agentx(), "host Register " + interfaces) > 0;
+    };
     const auto stall_relay = [&](std::chrono::seconds duration) {
         return [=] {
             const pid_t child = relay();
@@ -184,12 +187,14 @@ TEST_F(Link, ComesBackWholeWhenTheMasterRefusedRegistrationsForAWhile)
          [&] {
              refuse_register(interfaces, 1, no_answer);
              kill_relay();
-             ASSERT_TRUE(host::eventually(
-                 [&] {
-                     return std::ranges::count(mp::take_agentx(), "host Register " + interfaces);
-                 },
-                 20s));
+             ASSERT_TRUE(host::eventually(register_sent, 20s));
              kill_relay();
+         }},
+        {"a Register never answered",
+         [&] {
+             refuse_register(interfaces, 1, no_answer);
+             kill_relay();
+             ASSERT_TRUE(host::eventually(register_sent, 20s));
          }},
         {"one Register refused once",
          [&] {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 
 namespace mib {
 namespace {
@@ -55,8 +56,9 @@ struct Connection {
     int (*close)(netsnmp_transport*) = nullptr;
     agentx::PduStream input;
     std::optional<pdu_hdr> unanswered; // the request that the library is blocked on
-    Oid unanswered_subtree;            // when that is a Register
-    std::vector<Oid> refused;          // subtrees whose Register the master refused
+    // Registers by packet, until the master answers them, which may be after the library gave up.
+    std::map<std::uint32_t, Oid> registers_unanswered;
+    std::vector<Oid> refused; // subtrees whose Register was refused, or is yet to be sent
 } connection;
 
 std::function<void(ByteView)> notify_copier;
@@ -130,19 +132,24 @@ int send_pdu(netsnmp_transport* transport, const void* data, int size, void** /*
     const pdu_hdr header = agentx::header_of(pdu);
     if (header.type == PduType::notify) {
         // No session is open while a registration is missing.
-        if (!connection.refused.empty())
+        if (!registrations_taken())
             return size;
         notify_copier(pdu);
+    }
+    // One that the master has not answered while the library waited: the way to it is stuck, and
+    // each of the others would hold the library up as long. They wait for the next try.
+    if (header.type == PduType::register_subtree && !connection.registers_unanswered.empty()) {
+        connection.refused.push_back(subtree_of(pdu, header));
+        return -1;
     }
 
     const bool sent = header.type == PduType::open
                           ? unix_socket::send_all(transport->sock, our_open(header))
                           : unix_socket::send_all(transport->sock, pdu);
-    if (sent && header.type != PduType::notify && header.type != PduType::response) {
+    if (sent && header.type != PduType::notify && header.type != PduType::response)
         connection.unanswered = header;
-        connection.unanswered_subtree =
-            header.type == PduType::register_subtree ? subtree_of(pdu, header) : Oid();
-    }
+    if (sent && header.type == PduType::register_subtree)
+        connection.registers_unanswered[header.packetID] = subtree_of(pdu, header);
     return sent ? size : -1;
 }
 
@@ -174,13 +181,13 @@ void answer_set(int socket, const pdu_hdr& request)
 
 // Notes a Register that the master refused, to be sent again. The library is given the answer, and
 // logs it, only when it is the first refusal since all registrations were last taken.
-void note_answer_to_register(Bytes& response)
+void note_answer_to_register(Bytes& response, Oid subtree)
 {
     constexpr std::size_t error_at = sizeof(pdu_hdr) + offsetof(ResponsePayload, error);
     if (response.size() < error_at + sizeof(std::uint16_t) ||
         bytes::read<std::uint16_t>(response, error_at) == ResponsePayload::noError)
         return;
-    connection.refused.push_back(connection.unanswered_subtree);
+    connection.refused.push_back(std::move(subtree));
     if (std::exchange(refusal_logged, true)) {
         // Zero in either byte order.
         response[error_at] = 0;
@@ -196,11 +203,13 @@ Bytes admit(int socket, ByteView data)
         const pdu_hdr header = agentx::header_of(pdu);
         switch (header.type) {
         case PduType::response:
-            if (connection.unanswered && connection.unanswered->packetID == header.packetID) {
-                if (connection.unanswered->type == PduType::register_subtree)
-                    note_answer_to_register(pdu);
-                connection.unanswered.reset();
+            if (const auto found = connection.registers_unanswered.find(header.packetID);
+                found != connection.registers_unanswered.end()) {
+                note_answer_to_register(pdu, std::move(found->second));
+                connection.registers_unanswered.erase(found);
             }
+            if (connection.unanswered && connection.unanswered->packetID == header.packetID)
+                connection.unanswered.reset();
             [[fallthrough]];
         case PduType::get:
         case PduType::get_next:
@@ -315,7 +324,20 @@ std::vector<Oid> take_refused_registrations()
 
 bool registrations_taken()
 {
-    return connection.refused.empty();
+    return connection.refused.empty() && connection.registers_unanswered.empty();
+}
+
+bool registration_unanswered()
+{
+    return !connection.registers_unanswered.empty();
+}
+
+void hang_up()
+{
+    if (connection.socket < 0)
+        return;
+    connection.unanswered.reset(); // the library has stopped waiting for it
+    ::shutdown(connection.socket, SHUT_RDWR);
 }
 
 void wait_for_registrations_is_over()
