@@ -56,9 +56,9 @@ bool is_refused(const netsnmp_subtree& piece, const std::vector<Oid>& refused)
 }
 
 // A session is open only once the master has taken every registration that it was sent. Those that
-// it refused, as it does while a session that it has not yet seen go holds the subtrees, are sent
-// again on this session, each once, until all are taken. Of one that it never answered nobody knows
-// whether it holds it: the session makes way for a new one.
+// it refused, as it does while an older session of ours whose end it has not seen yet holds the
+// subtrees, are sent again on this session, each once, until all are taken. Of one that it never
+// answered nobody knows whether it holds it: the session makes way for a new one.
 void send_refused_registrations_again(unsigned /*alarm*/, void* /*unused*/)
 {
     if (transport_socket() < 0)
