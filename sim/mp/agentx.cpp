@@ -1,10 +1,12 @@
 #include "sim/mp/agentx.h"
 
 #include "sim/common/state.h"
+#include "sim/mp/command.h"
 #include "sim/mp/events.h"
 #include "sim/mp/master.h"
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 
 namespace sim {
@@ -90,6 +92,53 @@ struct {
     unsigned notification = 0;
 } gate;
 
+// "refuse-register": the master's answer to Registers of one subtree, for a number of them.
+struct {
+    std::string subtree;
+    int count = 0; // negative: until told otherwise
+    unsigned error = 0;
+} refusal;
+
+std::string refuse_register(const Words& arguments)
+{
+    char* end = nullptr;
+    refusal.subtree = arguments[0];
+    refusal.count = static_cast<int>(std::strtol(arguments[1].c_str(), &end, 10));
+    refusal.error = static_cast<unsigned>(std::strtoul(arguments[2].c_str(), nullptr, 10));
+    return *end == '\0' ? "" : "TIMES is a number";
+}
+
+const Command refuse_command("refuse-register SUBTREE TIMES ERROR",
+                             "answer the next TIMES Registers of SUBTREE (-1: all, 0: none) with "
+                             "ERROR in the master's stead; with 0, answer them never",
+                             refuse_register);
+
+// The Response that the master would send, in the byte order of the request.
+Packet refused(const Packet& request)
+{
+    constexpr unsigned network_byte_order = 0x10;
+    const bool swapped = request.u8(2) & network_byte_order;
+    const auto word = [&](unsigned value) { return swapped ? __builtin_bswap32(value) : value; };
+    const auto half = [&](unsigned value) {
+        return swapped ? unsigned{__builtin_bswap16(static_cast<std::uint16_t>(value))} : value;
+    };
+    constexpr unsigned payload_size = 8; // sysUpTime, error, index
+    Packet response{request.slice(0, header_size)};
+    response.put8(1, agentx_response).put8(2, request.u8(2) & network_byte_order);
+    response.put32(16, word(payload_size));
+    response.put32(header_size, 0).put16(header_size + 4, half(refusal.error));
+    return response.put16(header_size + 6, 0);
+}
+
+bool to_be_refused(const Packet& pdu)
+{
+    if (pdu.u8(1) != register_pdu || refusal.count == 0 || details(pdu) != ' ' + refusal.subtree)
+        return false;
+    if (refusal.count > 0)
+        --refusal.count;
+    return true;
+}
+
 } // namespace
 
 Packet take_pdu(std::string& stream)
@@ -156,6 +205,14 @@ void AgentxLink::from_host(const std::string& bytes)
     host_stream_ += bytes;
     for (Packet pdu; !(pdu = take_pdu(host_stream_)).bytes.empty();) {
         log("host", pdu);
+        if (to_be_refused(pdu)) {
+            if (refusal.error != 0) {
+                const Packet response = refused(pdu);
+                log("mp", response);
+                to_host(response);
+            }
+            continue;
+        }
         const unsigned notification = pdu.u8(1) == notify_pdu ? expect_notification() : 0;
         gate.held.push_back({this, std::move(pdu), notification});
     }

@@ -45,6 +45,31 @@ std::size_t lines_with(std::string_view piece)
                                  [&](auto line) { return text::contains(line, piece); });
 }
 
+// What the master serves: the names alone, since values move.
+std::set<std::string> tree()
+{
+    std::set<std::string> names;
+    for (const snmp::Varbind& varbind : snmp::walk("1.3.6.1"))
+        names.insert(varbind.oid);
+    return names;
+}
+
+// Lets the host's time pass, five seconds at a time, until the master serves all of `whole` again.
+bool whole_again_within(const std::set<std::string>& whole, std::chrono::seconds limit)
+{
+    for (auto waited = 0s; waited <= limit; waited += 5s) {
+        if (serves() && tree() == whole)
+            return true;
+        host::advance(5s);
+    }
+    return false;
+}
+
+void refuse_register(const std::string& subtree, int times, int error)
+{
+    mp::command({"refuse-register", subtree, std::to_string(times), std::to_string(error)});
+}
+
 class Link : public testing::Test {
 protected:
     void start_attached()
@@ -132,6 +157,83 @@ TEST_F(Link, ComesBackAfterTheRelayWasKilledOrTheProcessorReset)
     EXPECT_EQ(mp::events_after(2min).names(), "change QVRNIC,MIB-II, 18012");
 }
 
+// A relay that stops for longer than a ping may wait leaves its session at the master, holding
+// every subtree, until it runs again; a Register that the master refuses meanwhile is sent again.
+TEST_F(Link, ComesBackWholeWhenTheMasterRefusedRegistrationsForAWhile)
+{
+    constexpr int duplicate_registration = 263;
+    constexpr int no_answer = 0;
+    const std::string interfaces = "1.3.6.1.2.1.2";
+    const auto relay = [] { return host::pids("woxd").at(1); };
+    const auto kill_relay = [&] { host::stop(relay(), SIGKILL); };
+    const auto register_sent = [&] {
+        return std::ranges::count(mp::take_agentx(), "host Register " + interfaces) > 0;
+    };
+    const auto stall_relay = [&](std::chrono::seconds duration) {
+        return [=] {
+            const pid_t child = relay();
+            ::kill(child, SIGSTOP);
+            host::advance(duration);
+            ::kill(child, SIGCONT);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> loss;
+    } losses[] = {
+        {"relay stopped for 40 s", stall_relay(40s)},
+        {"relay stopped for 5 min", stall_relay(5min)},
+        {"relay killed while a Register is under way",
+         [&] {
+             refuse_register(interfaces, 1, no_answer);
+             kill_relay();
+             ASSERT_TRUE(host::eventually(register_sent, 20s));
+             kill_relay();
+         }},
+        {"a Register never answered",
+         [&] {
+             refuse_register(interfaces, 1, no_answer);
+             kill_relay();
+             ASSERT_TRUE(host::eventually(register_sent, 20s));
+         }},
+        {"one Register refused once",
+         [&] {
+             refuse_register(interfaces, 1, duplicate_registration);
+             kill_relay();
+         }},
+        {"one Register refused for 3 min",
+         [&] {
+             refuse_register(interfaces, -1, duplicate_registration);
+             kill_relay();
+             host::advance(3min);
+             EXPECT_FALSE(tree().contains(interfaces + ".1.0"));
+             refuse_register(interfaces, 0, duplicate_registration);
+         }},
+    };
+
+    host::start();
+    const std::set<std::string> whole = tree();
+    ASSERT_TRUE(whole.contains(interfaces + ".1.0"));
+    bool link_up = true;
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        mp::take_agentx();
+        const std::size_t errors = lines_with("registering pdu failed");
+        loss.loss();
+        ASSERT_TRUE(whole_again_within(whole, 1min));
+        // No error again and again while the master refused; the first refusal is worth a line.
+        host::advance(2min);
+        EXPECT_LE(lines_with("registering pdu failed"), errors + 1);
+
+        mp::take_events();
+        link_up = !link_up;
+        host::set("nic/vmnic0", "link", link_up ? "up" : "down");
+        EXPECT_EQ(mp::events_after(3min).names(),
+                  link_up ? "change QVRNIC,MIB-II, 18011" : "change QVRNIC,MIB-II, 18012");
+        EXPECT_TRUE(serves());
+    }
+}
+
 TEST_F(Link, StartsWithoutAMasterAndRegistersLater)
 {
     ASSERT_EQ(host::run("yvkd").status, 0);
@@ -143,6 +245,21 @@ TEST_F(Link, StartsWithoutAMasterAndRegistersLater)
     EXPECT_TRUE(serves());
     EXPECT_EQ(lines_with("registering pdu failed"), 0u);
     EXPECT_EQ(mp::take_events().names(), "");
+}
+
+TEST_F(Link, SendsARegisterThatTheMasterRefusedAtTheFirstOpenAgain)
+{
+    const std::string interface_count = "1.3.6.1.2.1.2.1.0";
+    host::start_woxd();
+    refuse_register("1.3.6.1.2.1.2", 1, 263);
+    ASSERT_EQ(host::run("yvkd").status, 0);
+    host::advance(20s);
+    EXPECT_TRUE(serves());
+    EXPECT_THAT(snmp::get(interface_count), testing::StartsWith("int "));
+    EXPECT_EQ(lines_with("registering pdu failed: 263!"), 1u);
+    const auto session = mp::take_agentx();
+    EXPECT_EQ(std::ranges::count(session, "host Register 1.3.6.1.2.1.2"), 2);
+    EXPECT_EQ(std::ranges::count(session, open_pdu), 1);
 }
 
 TEST_F(Link, ARelayThatKeepsHangingUpIsTriedOnlyOnceAPeriod)

@@ -18,6 +18,7 @@ inline constexpr const char* wox_rev_file = "/opt/yvk/wox_rev.text";
 enum class PduType : std::uint8_t {
     open = 1,
     close = 2,
+    register_subtree = 3,
     get = 5,
     get_next = 6,
     get_bulk = 7,

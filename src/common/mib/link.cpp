@@ -29,6 +29,11 @@ int on_configuration_read(int /*major*/, int /*minor*/, void* /*server*/, void* 
     return 0;
 }
 
+bool begins_its_registration(const netsnmp_subtree& piece)
+{
+    return netsnmp_oid_equals(piece.start_a, piece.start_len, piece.name_a, piece.namelen) == 0;
+}
+
 // Where one registration encloses another, as a scalar group does a table below it, the library
 // splits the outer one into pieces around the inner, and each piece names the whole registration.
 // What it sends again after a reopen is one Register for each piece; so that each registration is
@@ -38,9 +43,43 @@ void send_only_the_first_piece_of_each_registration()
     for (subtree_context_cache* context = get_top_context_cache(); context; context = context->next)
         for (netsnmp_subtree* range = context->first_subtree; range; range = range->next)
             for (netsnmp_subtree* piece = range; piece; piece = piece->children)
-                if (netsnmp_oid_equals(piece->start_a, piece->start_len, piece->name_a,
-                                       piece->namelen) != 0)
+                if (!begins_its_registration(*piece))
                     piece->flags |= SUBTREE_ATTACHED;
+}
+
+bool is_refused(const netsnmp_subtree& piece, const std::vector<Oid>& refused)
+{
+    return std::ranges::any_of(refused, [&](const Oid& subtree) {
+        const std::vector<oid> name = to_library(subtree);
+        return netsnmp_oid_equals(piece.name_a, piece.namelen, name.data(), name.size()) == 0;
+    });
+}
+
+// A session is open only once the master has taken every registration that it was sent. Those that
+// it refused, as it does while an older session of ours whose end it has not seen yet holds the
+// subtrees, are sent again on this session, each once, until all are taken. Of one that it never
+// answered nobody knows whether it holds it: the session makes way for a new one.
+void send_refused_registrations_again(unsigned /*alarm*/, void* /*unused*/)
+{
+    if (transport_socket() < 0)
+        return; // the next Open sends them all
+    if (registration_unanswered()) {
+        hang_up();
+        return;
+    }
+    const std::vector<Oid> refused = take_refused_registrations();
+    if (!refused.empty()) {
+        send_only_the_first_piece_of_each_registration();
+        for (subtree_context_cache* context = get_top_context_cache(); context;
+             context = context->next)
+            for (netsnmp_subtree* range = context->first_subtree; range; range = range->next)
+                for (netsnmp_subtree* piece = range; piece; piece = piece->children)
+                    if (begins_its_registration(*piece) && is_refused(*piece, refused))
+                        piece->flags &= ~SUBTREE_ATTACHED;
+        register_mib_reattach();
+    }
+    if (registrations_taken())
+        wait_for_registrations_is_over();
 }
 
 // Runs when an Open has succeeded, before the library sends the registrations again. A session that
@@ -130,6 +169,8 @@ void open_link(std::function<void(ByteView)> copy_notify)
     install_transport(std::move(copy_notify));
     set_timing();
     init_snmp(application);
+    snmp_alarm_register(ping_interval.count(), SA_REPEAT, send_refused_registrations_again,
+                        nullptr);
 }
 
 void close_link()
@@ -165,10 +206,11 @@ void call_after(std::chrono::seconds delay, void (*action)())
     snmp_alarm_register(delay.count(), 0, call_action, reinterpret_cast<void*>(action));
 }
 
-// No module runs while an Open is under way, so for them a connection is an open session.
+// No module runs while an Open is under way, so for them a connection whose registrations have all
+// been taken is an open session.
 int yvk_sockfd()
 {
-    return transport_socket();
+    return registrations_taken() ? transport_socket() : -1;
 }
 
 bool daemonize()

@@ -1,5 +1,6 @@
 // The AgentX sub-agent's link to the management processor's master. The library keeps it alive: it
-// pings, and after a loss it reconnects and sends all registrations again.
+// pings, and after a loss it reconnects and sends all registrations again. What the master refuses
+// is sent again every 15 s until it has taken all.
 #pragma once
 
 #include "common/util/bytes.h"

@@ -8,8 +8,11 @@
 
 #include <sys/un.h>
 
+#include <endian.h>
+
 #include <array>
 #include <chrono>
+#include <map>
 
 namespace mib {
 namespace {
@@ -53,9 +56,50 @@ struct Connection {
     int (*close)(netsnmp_transport*) = nullptr;
     agentx::PduStream input;
     std::optional<pdu_hdr> unanswered; // the request that the library is blocked on
+    // Registers by packet, until the master answers them, which may be after the library gave up.
+    std::map<std::uint32_t, Oid> registers_unanswered;
+    std::vector<Oid> refused; // subtrees whose Register was refused, or is yet to be sent
 } connection;
 
 std::function<void(ByteView)> notify_copier;
+
+// The library logs each refused Register. The first of a wait for them all to be taken says what
+// there is to say; a master that keeps refusing would otherwise fill the log.
+bool refusal_logged = false;
+
+// The subtree that a Register names, or nothing when the PDU is too short to name one.
+Oid subtree_of(ByteView pdu, const pdu_hdr& header)
+{
+    constexpr std::uint8_t non_default_context = 0x08;
+    constexpr std::size_t range_fields = 4; // timeout, priority, range_subid, reserved
+    constexpr std::size_t oid_header = 4;   // n_subid, prefix, include, reserved
+    constexpr std::array<std::uint32_t, 4> internet{1, 3, 6, 1};
+
+    const auto word = [&](std::size_t offset) {
+        const auto value = bytes::read<std::uint32_t>(pdu, offset);
+        return header.flags & pdu_hdr::network_byte_order ? be32toh(value) : value;
+    };
+    std::size_t offset = sizeof header;
+    if (header.flags & non_default_context)
+        offset += sizeof(std::uint32_t) + (word(offset) + 3) / 4 * 4;
+    offset += range_fields;
+    if (offset + oid_header > pdu.size())
+        return {};
+    const std::size_t count = pdu[offset];
+    const std::uint8_t prefix = pdu[offset + 1];
+    offset += oid_header;
+    if (offset + count * sizeof(std::uint32_t) > pdu.size())
+        return {};
+
+    Oid subtree;
+    if (prefix != 0) {
+        subtree.assign(internet.begin(), internet.end());
+        subtree.push_back(prefix);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        subtree.push_back(word(offset + i * sizeof(std::uint32_t)));
+    return subtree;
+}
 
 Bytes assemble(pdu_hdr header, PduType type, ByteView payload)
 {
@@ -86,14 +130,26 @@ int send_pdu(netsnmp_transport* transport, const void* data, int size, void** /*
 {
     const ByteView pdu(static_cast<const std::uint8_t*>(data), size);
     const pdu_hdr header = agentx::header_of(pdu);
-    if (header.type == PduType::notify)
+    if (header.type == PduType::notify) {
+        // No session is open while a registration is missing.
+        if (!registrations_taken())
+            return size;
         notify_copier(pdu);
+    }
+    // One that the master has not answered while the library waited: the way to it is stuck, and
+    // each of the others would hold the library up as long. They wait for the next try.
+    if (header.type == PduType::register_subtree && !connection.registers_unanswered.empty()) {
+        connection.refused.push_back(subtree_of(pdu, header));
+        return -1;
+    }
 
     const bool sent = header.type == PduType::open
                           ? unix_socket::send_all(transport->sock, our_open(header))
                           : unix_socket::send_all(transport->sock, pdu);
     if (sent && header.type != PduType::notify && header.type != PduType::response)
         connection.unanswered = header;
+    if (sent && header.type == PduType::register_subtree)
+        connection.registers_unanswered[header.packetID] = subtree_of(pdu, header);
     return sent ? size : -1;
 }
 
@@ -123,14 +179,35 @@ void answer_set(int socket, const pdu_hdr& request)
     }
 }
 
+// Notes a Register that the master refused, to be sent again. The library is given the answer, and
+// logs it, only when it is the first refusal since all registrations were last taken.
+void note_answer_to_register(Bytes& response, Oid subtree)
+{
+    constexpr std::size_t error_at = sizeof(pdu_hdr) + offsetof(ResponsePayload, error);
+    if (response.size() < error_at + sizeof(std::uint16_t) ||
+        bytes::read<std::uint16_t>(response, error_at) == ResponsePayload::noError)
+        return;
+    connection.refused.push_back(std::move(subtree));
+    if (std::exchange(refusal_logged, true)) {
+        // Zero in either byte order.
+        response[error_at] = 0;
+        response[error_at + 1] = 0;
+    }
+}
+
 // The PDUs among `data` that the library is to see. Set requests are answered here.
 Bytes admit(int socket, ByteView data)
 {
     Bytes admitted;
-    for (const Bytes& pdu : connection.input.feed(data)) {
+    for (Bytes& pdu : connection.input.feed(data)) {
         const pdu_hdr header = agentx::header_of(pdu);
         switch (header.type) {
         case PduType::response:
+            if (const auto found = connection.registers_unanswered.find(header.packetID);
+                found != connection.registers_unanswered.end()) {
+                note_answer_to_register(pdu, std::move(found->second));
+                connection.registers_unanswered.erase(found);
+            }
             if (connection.unanswered && connection.unanswered->packetID == header.packetID)
                 connection.unanswered.reset();
             [[fallthrough]];
@@ -209,7 +286,7 @@ netsnmp_transport* connect_to_master(const char* path, int local, const char* /*
         return nullptr;
 
     ::fcntl(transport->sock, F_SETFD, FD_CLOEXEC);
-    connection = {transport->sock, transport->f_close, {}, std::nullopt};
+    connection = {transport->sock, transport->f_close, {}, std::nullopt, {}, {}};
     transport->f_send = send_pdu;
     transport->f_recv = receive_pdus;
     transport->f_close = close_connection;
@@ -238,6 +315,34 @@ void install_transport(std::function<void(ByteView)> copy_notify)
 int transport_socket()
 {
     return connection.socket;
+}
+
+std::vector<Oid> take_refused_registrations()
+{
+    return std::exchange(connection.refused, {});
+}
+
+bool registrations_taken()
+{
+    return connection.refused.empty() && connection.registers_unanswered.empty();
+}
+
+bool registration_unanswered()
+{
+    return !connection.registers_unanswered.empty();
+}
+
+void hang_up()
+{
+    if (connection.socket < 0)
+        return;
+    connection.unanswered.reset(); // the library has stopped waiting for it
+    ::shutdown(connection.socket, SHUT_RDWR);
+}
+
+void wait_for_registrations_is_over()
+{
+    refusal_logged = false;
 }
 
 } // namespace mib
