@@ -205,7 +205,13 @@ TEST_F(Link, ComesBackWholeWhenTheMasterRefusedRegistrationsForAWhile)
          [&] {
              refuse_register(interfaces, -1, duplicate_registration);
              kill_relay();
-             host::advance(3min);
+             host::advance(30s);
+             EXPECT_FALSE(tree().contains(interfaces + ".1.0"));
+             // The session passes on what changes meanwhile.
+             mp::take_events();
+             host::set("nic/vmnic1", "link", "down");
+             EXPECT_EQ(mp::events_after(150s).names(), "change QVRNIC,MIB-II, 18012");
+             host::set("nic/vmnic1", "link", "up");
              EXPECT_FALSE(tree().contains(interfaces + ".1.0"));
              refuse_register(interfaces, 0, duplicate_registration);
          }},
@@ -254,6 +260,7 @@ TEST_F(Link, SendsARegisterThatTheMasterRefusedAtTheFirstOpenAgain)
     refuse_register("1.3.6.1.2.1.2", 1, 263);
     ASSERT_EQ(host::run("yvkd").status, 0);
     host::advance(20s);
+    EXPECT_EQ(mp::take_events().names(), "coldStart"); // on the session, refused or not
     EXPECT_TRUE(serves());
     EXPECT_THAT(snmp::get(interface_count), testing::StartsWith("int "));
     EXPECT_EQ(lines_with("registering pdu failed: 263!"), 1u);

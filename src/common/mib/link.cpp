@@ -55,10 +55,10 @@ bool is_refused(const netsnmp_subtree& piece, const std::vector<Oid>& refused)
     });
 }
 
-// A session is open only once the master has taken every registration that it was sent. Those that
-// it refused, as it does while an older session of ours whose end it has not seen yet holds the
-// subtrees, are sent again on this session, each once, until all are taken. Of one that it never
-// answered nobody knows whether it holds it: the session makes way for a new one.
+// A session is whole only once the master has taken every registration that it was sent. Those
+// that it refused, as it does while an older session of ours whose end it has not seen yet holds
+// the subtrees, are sent again on this session, each once, until all are taken. Of one that it
+// never answered nobody knows whether it holds it: the session makes way for a new one.
 void send_refused_registrations_again(unsigned /*alarm*/, void* /*unused*/)
 {
     if (transport_socket() < 0)
@@ -206,11 +206,12 @@ void call_after(std::chrono::seconds delay, void (*action)())
     snmp_alarm_register(delay.count(), 0, call_action, reinterpret_cast<void*>(action));
 }
 
-// No module runs while an Open is under way, so for them a connection whose registrations have all
-// been taken is an open session.
+// No module runs while an Open is under way, so for them a connection is an open session. The
+// master passes on what comes on a session that it opened, whether or not it has taken every
+// registration yet; a change record or a notification held back meanwhile would be lost.
 int yvk_sockfd()
 {
-    return registrations_taken() ? transport_socket() : -1;
+    return transport_socket();
 }
 
 bool daemonize()

@@ -130,12 +130,8 @@ int send_pdu(netsnmp_transport* transport, const void* data, int size, void** /*
 {
     const ByteView pdu(static_cast<const std::uint8_t*>(data), size);
     const pdu_hdr header = agentx::header_of(pdu);
-    if (header.type == PduType::notify) {
-        // No session is open while a registration is missing.
-        if (!registrations_taken())
-            return size;
+    if (header.type == PduType::notify)
         notify_copier(pdu);
-    }
     // One that the master has not answered while the library waited: the way to it is stuck, and
     // each of the others would hold the library up as long. They wait for the next try.
     if (header.type == PduType::register_subtree && !connection.registers_unanswered.empty()) {

@@ -19,8 +19,7 @@ int transport_socket();
 // The subtrees whose Register the master has refused on this connection since the last call, with
 // those that were not sent because an earlier one went unanswered.
 std::vector<Oid> take_refused_registrations();
-// Whether the master has taken every Register of this connection. Until it has, notifications are
-// dropped.
+// Whether the master has taken every Register of this connection.
 bool registrations_taken();
 // Whether a Register has had no answer, though the library has stopped waiting for one.
 bool registration_unanswered();
