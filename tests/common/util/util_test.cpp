@@ -357,7 +357,7 @@ TEST(Files, AReplacedFileIsOldOrNewAndWholeForAReader)
 
 TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
 {
-    host::write("/etc/victim", "kept\n");
+    plant_victims();
     ::symlink("/etc/victim", "/tmp/listing.txt");
     EXPECT_EQ(list_whole("echo one; echo two", "/tmp/listing.txt"), 0);
     EXPECT_EQ(host::read("/tmp/listing.txt"), "one\ntwo\n");
@@ -378,7 +378,7 @@ TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
         EXPECT_TRUE(listing.put_in_place());
     }
     EXPECT_EQ(host::read("/tmp/listing.txt"), "first\nsecond\n");
-    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt"));
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt", "victim.dat"));
 }
 
 } // namespace
