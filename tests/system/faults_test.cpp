@@ -15,6 +15,8 @@
 #include <map>
 
 using testing::Each;
+using testing::HasSubstr;
+using testing::Not;
 using testing::UnorderedElementsAreArray;
 
 namespace {
@@ -891,9 +893,14 @@ void plant_hard_link(const char* name)
                      victim_in_tmp, name));
 }
 
-void expect_victim_kept()
+// Nothing was in the way for longer than a pass, and nothing planted was written through.
+void expect_planted_passed()
 {
-    EXPECT_EQ(host::run(std::string("cat ") + victim_in_tmp).out, "kept\n");
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("Failed to create")));
+    EXPECT_THAT(host::read("/var/log/console"), Not(HasSubstr("Failed to create")));
+    if (files::exists(victim_in_tmp)) {
+        EXPECT_EQ(host::run(std::string("cat ") + victim_in_tmp).out, "kept\n");
+    }
 }
 
 // As at the host's boot: not yet logged.
@@ -914,26 +921,41 @@ void expect_boot_logged()
 }
 
 const StartFault planted_start_faults[] = {
-    {"FolderAtTheSataPathListing", [] { plant_folder("yvk-sata-stat.txt"); }, {}, dead_path},
-    {"FolderAtTheFcMarker", [] { plant_folder("yvkfc.done"); }, {}, fc_link_lost},
-    {"FolderAtTheMemoryLock", [] { plant_folder("qvrhomem"); }, {}, pulled_cable},
+    {"FolderAtTheSataPathListing",
+     [] { plant_folder("yvk-sata-stat.txt"); },
+     {},
+     dead_path,
+     expect_planted_passed},
+    {"FolderAtTheFcMarker",
+     [] { plant_folder("yvkfc.done"); },
+     {},
+     fc_link_lost,
+     expect_planted_passed},
+    {"FolderAtTheMemoryLock",
+     [] { plant_folder("qvrhomem"); },
+     {},
+     pulled_cable,
+     expect_planted_passed},
     {"HardLinkAtTheMemoryLock",
      [] { plant_hard_link("qvrhomem"); },
      {},
      pulled_cable,
-     expect_victim_kept},
+     expect_planted_passed},
     {"FolderAtTheBootMarker",
      [] { plant_at_boot_marker(plant_folder); },
      {},
      pulled_cable,
-     expect_boot_logged},
+     [] {
+         expect_boot_logged();
+         expect_planted_passed();
+     }},
     {"HardLinkAtTheBootMarker",
      [] { plant_at_boot_marker(plant_hard_link); },
      {},
      pulled_cable,
      [] {
          expect_boot_logged();
-         expect_victim_kept();
+         expect_planted_passed();
      }},
 };
 
