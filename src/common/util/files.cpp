@@ -66,6 +66,8 @@ bool ours(const struct stat& status, const std::string& path)
 // moved again, and ends in one that nobody can guess.
 constexpr std::string_view aside_prefix = "moved-aside.";
 constexpr std::size_t aside_unique_length = 12;
+// Of the name that it had; enough to tell, and short enough for any name to fit.
+constexpr std::size_t aside_kept_length = 64;
 constexpr int aside_attempts = 3;
 
 std::string aside_name(const std::string& path)
@@ -75,7 +77,7 @@ std::string aside_name(const std::string& path)
     std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string name = std::string(shared_folder) + std::string(aside_prefix) +
-                       path.substr(path.rfind('/') + 1) + ".";
+                       path.substr(path.rfind('/') + 1, aside_kept_length) + ".";
     for (std::size_t count = 0; count < aside_unique_length; ++count)
         name += alphabet[pick(random)];
     return name;
