@@ -111,7 +111,7 @@ void SendIdeTrap(int trapID, const mib::Oid& index, const Row& disk)
 
 std::optional<std::string> read_records()
 {
-    if (!files::exists(data_file::sata_disks))
+    if (!files::owned_by_root(data_file::sata_disks))
         return std::nullopt;
     auto records = files::read(data_file::sata_disks);
     if (!records)

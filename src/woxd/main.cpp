@@ -70,6 +70,7 @@ bool detach(const std::function<void()>& daemon)
 
 int main(int argc, char* argv[])
 {
+    restrict_new_modes();
     init_debug_mode();
     close_inherited_descriptors();
     debuglog("woxd Top of main\n");

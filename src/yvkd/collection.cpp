@@ -17,7 +17,7 @@ namespace {
 // Where the storage listings cannot be run, a set can only be made from an earlier listing.
 std::function<bool()> listing_at_hand(const char* file)
 {
-    return [file] { return !ESXi60U0WA() || files::exists(file); };
+    return [file] { return !ESXi60U0WA() || files::owned_by_root(file); };
 }
 
 bool get_static_data()

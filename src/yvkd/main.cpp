@@ -115,7 +115,7 @@ int run_daemon(bool foreground)
     set_process_name(main_process_name);
 
     serve();
-    yvk_systemCmd("rm -f /tmp/yvk*.txt");
+    yvk_clear_data_files();
     yvk_syslog("yvkd ver %s: yvkd has shutdown.", yvk_version);
     return 0;
 }
@@ -124,6 +124,7 @@ int run_daemon(bool foreground)
 
 int main(int argc, char* argv[])
 {
+    restrict_new_modes();
     close_inherited_descriptors();
 
     bool foreground = false;

@@ -15,6 +15,8 @@
 #include <map>
 
 using testing::Each;
+using testing::HasSubstr;
+using testing::Not;
 using testing::UnorderedElementsAreArray;
 
 namespace {
@@ -872,6 +874,92 @@ TEST_P(BrokenUsageSampler, StarvesNoListing)
 }
 
 INSTANTIATE_TEST_SUITE_P(, BrokenUsageSampler, testing::ValuesIn(broken_samplers),
+                         [](const auto& test) { return test.param.name; });
+
+// What another user can put at a name in /tmp before yvkd starts, where the clean-up at start does
+// not take it away: a folder with a file in it, or a hard link to a file of root's there.
+
+constexpr const char* victim_in_tmp = "/tmp/victim";
+
+void plant_folder(const char* name)
+{
+    run(text::format("rm -f /tmp/%s && mkdir /tmp/%s && echo kept >/tmp/%s/inside", name, name,
+                     name));
+}
+
+void plant_hard_link(const char* name)
+{
+    run(text::format("echo kept >%s && rm -f /tmp/%s && ln %s /tmp/%s", victim_in_tmp, name,
+                     victim_in_tmp, name));
+}
+
+// Nothing was in the way for longer than a pass, and nothing planted was written through.
+void expect_planted_passed()
+{
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("Failed to create")));
+    EXPECT_THAT(host::read("/var/log/console"), Not(HasSubstr("Failed to create")));
+    if (files::exists(victim_in_tmp)) {
+        EXPECT_EQ(host::run(std::string("cat ") + victim_in_tmp).out, "kept\n");
+    }
+}
+
+// As at the host's boot: not yet logged.
+void plant_at_boot_marker(void (*plant)(const char*))
+{
+    host::take_lines("mp/health-log");
+    plant("kryboot.marker");
+}
+
+void expect_boot_logged()
+{
+    EXPECT_TRUE(host::eventually([] {
+        for (const std::string& line : host::take_lines("mp/health-log"))
+            if (line.starts_with("record OS Boot"))
+                return true;
+        return false;
+    }));
+}
+
+const StartFault planted_start_faults[] = {
+    {"FolderAtTheSataPathListing",
+     [] { plant_folder("yvk-sata-stat.txt"); },
+     {},
+     dead_path,
+     expect_planted_passed},
+    {"FolderAtTheFcMarker",
+     [] { plant_folder("yvkfc.done"); },
+     {},
+     fc_link_lost,
+     expect_planted_passed},
+    {"FolderAtTheMemoryLock",
+     [] { plant_folder("qvrhomem"); },
+     {},
+     pulled_cable,
+     expect_planted_passed},
+    {"HardLinkAtTheMemoryLock",
+     [] { plant_hard_link("qvrhomem"); },
+     {},
+     pulled_cable,
+     expect_planted_passed},
+    {"FolderAtTheBootMarker",
+     [] { plant_at_boot_marker(plant_folder); },
+     {},
+     pulled_cable,
+     [] {
+         expect_boot_logged();
+         expect_planted_passed();
+     }},
+    {"HardLinkAtTheBootMarker",
+     [] { plant_at_boot_marker(plant_hard_link); },
+     {},
+     pulled_cable,
+     [] {
+         expect_boot_logged();
+         expect_planted_passed();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planted, StartFaults, testing::ValuesIn(planted_start_faults),
                          [](const auto& test) { return test.param.name; });
 
 } // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr const char* tmp = "/tmp";
+constexpr const char* installation = "/opt/yvk";
 constexpr const char* version_file = "/opt/yvk/esxi60U0.txt";
 constexpr const char* update_file = "/opt/yvk/esxi60U02.txt";
 
@@ -52,7 +54,12 @@ void yvk_clear_data(std::string_view what)
     files::remove(update_file);
     get_esxi60_update_version();
     if (!in_effect)
-        yvk_systemCmd("rm -f /tmp/yvk*.txt");
-    yvk_systemCmd("rm -f /tmp/yvk*.done");
-    yvk_systemCmd("rm -f /tmp/bb*");
+        yvk_clear_data_files();
+    files::remove_matching(tmp, {"yvk*.done", "bb*"});
+    files::remove_drafts(installation);
+}
+
+void yvk_clear_data_files()
+{
+    files::remove_matching(tmp, {"yvk*.txt"});
 }

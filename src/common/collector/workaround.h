@@ -8,5 +8,8 @@
 void get_esxi60_update_version();
 bool ESXi60U0WA();
 
-// Removes what an earlier run left under /tmp: "all" of it, or the one file of that name.
+// Removes what an earlier run left under /tmp: "all" of it, or the one file of that name. "all"
+// also removes the drafts that a process left in /opt/yvk when it was killed.
 void yvk_clear_data(std::string_view what);
+// The data files, at shutdown.
+void yvk_clear_data_files();

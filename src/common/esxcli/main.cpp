@@ -6,6 +6,7 @@
 #include "common/util/clock.h"
 #include "common/util/files.h"
 #include "common/util/log.h"
+#include "common/util/process.h"
 #include "common/util/text.h"
 
 #include <unistd.h>
@@ -227,6 +228,7 @@ void Command::stop(int status)
 
 int main(int argc, char* argv[])
 {
+    restrict_new_modes();
     // The value and the unit have fixed places, so they are taken before getopt reorders the words.
     const auto word = [&](int position) { return position < argc ? argv[position] : ""; };
     Command command(check_server_support(), text::number(word(2)), word(3));

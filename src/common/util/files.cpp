@@ -3,13 +3,16 @@
 #include "common/util/process.h"
 
 #include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 namespace files {
 namespace {
@@ -43,9 +46,67 @@ std::optional<std::string> read_all(int fd)
     return content;
 }
 
-// Whatever was planted at a name of ours: a file, a link, a FIFO or an empty folder.
+bool shared(const std::string& path)
+{
+    return path.starts_with(shared_folder);
+}
+
+// A name of ours in /tmp counts only as a file that root made there and nobody else can write or
+// reach by another name: a hard link is as easy to plant as a symbolic one, and points at a file
+// of root's just as well.
+bool ours(const struct stat& status, const std::string& path)
+{
+    constexpr mode_t written_by_others = S_IWGRP | S_IWOTH;
+    if (!S_ISREG(status.st_mode) || status.st_uid != 0)
+        return false;
+    return !shared(path) || (status.st_nlink == 1 && (status.st_mode & written_by_others) == 0);
+}
+
+// Set aside under a name that begins with none of the clean-up's patterns, so that it is never
+// moved again, and ends in one that nobody can guess.
+constexpr std::string_view aside_prefix = "moved-aside.";
+constexpr std::size_t aside_unique_length = 12;
+// Of the name that it had; enough to tell, and short enough for any name to fit.
+constexpr std::size_t aside_kept_length = 64;
+constexpr int aside_attempts = 3;
+
+std::string aside_name(const std::string& path)
+{
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string name = std::string(shared_folder) + std::string(aside_prefix) +
+                       path.substr(path.rfind('/') + 1, aside_kept_length) + ".";
+    for (std::size_t count = 0; count < aside_unique_length; ++count)
+        name += alphabet[pick(random)];
+    return name;
+}
+
+// Whatever another user put at a name of ours in /tmp goes to a name of its own there, whole: a
+// rename follows no link and enters no folder, and it leaves the planter able to remove it.
+bool move_aside(const std::string& path)
+{
+    for (int attempt = 0; attempt < aside_attempts; ++attempt) {
+        const std::string aside = aside_name(path);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        // A file system that cannot promise not to replace: the name is still nobody's guess.
+        if ((errno == EINVAL || errno == ENOSYS) && ::rename(path.c_str(), aside.c_str()) == 0)
+            return true;
+        if (errno != EEXIST)
+            return errno == ENOENT; // gone meanwhile
+    }
+    return false;
+}
+
+// Outside /tmp only root can make a name: what stands in the way is taken away.
 void clear_away(const std::string& path)
 {
+    if (shared(path)) {
+        move_aside(path);
+        return;
+    }
     if (::unlink(path.c_str()) != 0)
         ::rmdir(path.c_str());
 }
@@ -68,7 +129,7 @@ bool owned_by_root(const std::string& path)
 {
     // A link is anyone's to plant, whoever owns what it points at.
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == 0;
+    return ::lstat(path.c_str(), &status) == 0 && ours(status, path);
 }
 
 bool device_owned_by_root(const std::string& path)
@@ -92,13 +153,13 @@ std::optional<std::string> read(const std::string& path)
     // as long as its planter likes; it is no file to read. What is read in /tmp counts only as a
     // file that root made there: a link or a file of another user's would pass off what it likes
     // as a listing.
-    const bool shared = path.starts_with(shared_folder);
-    const Fd file = Fd::open(path, O_RDONLY | O_NONBLOCK | (shared ? O_NOFOLLOW : 0));
+    const bool in_tmp = shared(path);
+    const Fd file = Fd::open(path, O_RDONLY | O_NONBLOCK | (in_tmp ? O_NOFOLLOW : 0));
     struct stat status {};
     if (!file || ::fstat(file.get(), &status) != 0 || S_ISFIFO(status.st_mode) ||
         S_ISSOCK(status.st_mode))
         return std::nullopt;
-    if (shared && (!S_ISREG(status.st_mode) || status.st_uid != 0))
+    if (in_tmp && !ours(status, path))
         return std::nullopt;
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags == -1 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
@@ -125,11 +186,18 @@ bool append(const std::string& path, std::string_view content)
 
 bool append_log(const std::string& path, std::string_view content)
 {
-    const Fd file =
-        Fd::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, default_mode);
+    // Opened as it stands, which neither follows a link nor waits for a FIFO's reader, and looked
+    // at before anything is written.
+    Fd file = Fd::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK);
     struct stat status {};
-    return file && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
-           status.st_uid == 0 && write_all(file.get(), content);
+    if (!file || ::fstat(file.get(), &status) != 0 || !ours(status, path)) {
+        const bool absent = !file && errno == ENOENT;
+        file.reset();
+        if (!absent)
+            clear_away(path);
+        file = Fd::open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW, default_mode);
+    }
+    return file && write_all(file.get(), content);
 }
 
 bool touch(const std::string& path)
@@ -163,7 +231,18 @@ bool wait_unlocked(const std::string& lock, std::chrono::seconds limit)
 
 void remove(const std::string& path)
 {
-    ::unlink(path.c_str());
+    // A folder in /tmp is set aside as it stands: what is in it is its planter's.
+    if (::unlink(path.c_str()) != 0 && (errno == EISDIR || errno == EPERM) && shared(path))
+        move_aside(path);
+}
+
+void remove_matching(const std::string& folder, std::initializer_list<std::string_view> patterns)
+{
+    for (const std::string& name : list(folder))
+        if (std::ranges::any_of(patterns, [&](std::string_view pattern) {
+                return ::fnmatch(std::string(pattern).c_str(), name.c_str(), FNM_PERIOD) == 0;
+            }))
+            remove(folder + "/" + name);
 }
 
 namespace {
@@ -236,13 +315,21 @@ bool Draft::put_in_place()
 {
     if (!file_ || path_.empty())
         return false;
+    // Whatever else stands at the name is replaced, but a folder would stand in the file's way for
+    // good.
     bool placed = ::rename(name_.c_str(), path_.c_str()) == 0;
-    // An empty folder planted there would stand in the file's way for good.
-    if (!placed && errno == EISDIR && ::rmdir(path_.c_str()) == 0)
+    if (!placed && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+        clear_away(path_);
         placed = ::rename(name_.c_str(), path_.c_str()) == 0;
+    }
     if (placed)
         name_.clear();
     return placed;
+}
+
+void remove_drafts(const std::string& folder)
+{
+    remove_matching(folder, {"*.new??????", "*.new??????.*"});
 }
 
 bool replace(const std::string& path, std::string_view content, mode_t mode)

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,11 @@ bool other_process_named(std::string_view name)
             return true;
     }
     return false;
+}
+
+void restrict_new_modes()
+{
+    ::umask(S_IWGRP | S_IWOTH);
 }
 
 void close_inherited_descriptors(int keep)

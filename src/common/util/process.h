@@ -45,5 +45,10 @@ void set_process_name(const char* name);
 // Whether a process other than this one has the name.
 bool other_process_named(std::string_view name);
 
+// What the process makes is writable by root alone, whatever umask it was started with: files
+// 0644 (0600 where asked for), folders 0755, and sockets that only root can connect to. The first
+// thing that a program does.
+void restrict_new_modes();
+
 // Closes every descriptor above standard error, but `keep` when one is given.
 void close_inherited_descriptors(int keep = -1);

@@ -20,7 +20,7 @@ struct State {
 // The listings change in one step, so they can be read without their marker.
 bool NICdone_wait()
 {
-    return !data_set::nic.ready() && !files::exists(data_file::nics);
+    return !data_set::nic.ready() && !files::owned_by_root(data_file::nics);
 }
 
 std::vector<qvrNicIfPhysical_t> getNicDevices()

@@ -39,7 +39,8 @@ void take_os_names(SASHBA& hba, std::string_view adapters, std::string_view path
 
 void read_listings()
 {
-    if (files::exists(data_file::sas_adapters) && files::exists(data_file::sas_paths)) {
+    if (files::owned_by_root(data_file::sas_adapters) &&
+        files::owned_by_root(data_file::sas_paths)) {
         const auto adapters = files::read(data_file::sas_adapters);
         const auto paths = files::read(data_file::sas_paths);
         if (!adapters || !paths)

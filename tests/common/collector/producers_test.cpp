@@ -64,11 +64,12 @@ TEST(Producers, TheEntityListingIsPrivateAndHasATestHook)
 
 TEST(Producers, AMarkerThatCannotBeCreatedIsToldInItsProducersLog)
 {
-    // Folders with something in them, which stay in the markers' way.
-    host::run("mkdir -p /tmp/yvkfc.done/kept /tmp/yvksas.done/kept");
+    // A /tmp that takes no new name. Whatever is planted at a marker's name is set aside instead.
     testing::internal::CaptureStderr();
+    host::run("chmod a-w /tmp");
     get_fc_data();
     get_sas_data();
+    host::run("chmod u+w /tmp");
     // No output of the library's log is enabled here, as in the collector.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Failed to create donefile /tmp/yvksas.done.\n");

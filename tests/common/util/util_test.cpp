@@ -74,25 +74,34 @@ TEST(Files, OnlyARegularFileOfRootsSteersAProgram)
     host::write("/tmp/marker", "");
     host::write("/tmp/root-owned", "");
     ::symlink("/tmp/root-owned", "/tmp/link");
+    ::link("/tmp/root-owned", "/tmp/hard-link");
     ::mkdir("/tmp/folder", 0755);
+    host::write("/tmp/group-writable", "");
+    ::chmod("/tmp/group-writable", 0664);
+    host::write("/opt/yvk/group-writable", "");
+    ::chmod("/opt/yvk/group-writable", 0664);
     const struct {
         const char* path;
         bool counts;
     } cases[] = {
-        {"/tmp/marker", true},
-        {"/tmp/link", false},
-        {"/tmp/folder", false},
-        {"/tmp/none", false},
+        {"/tmp/marker", true},          {"/tmp/link", false},
+        {"/tmp/hard-link", false},      {"/tmp/root-owned", false}, // it has two names now
+        {"/tmp/folder", false},         {"/tmp/none", false},
+        {"/tmp/group-writable", false}, {"/opt/yvk/group-writable", true}, // only root writes there
     };
     for (const auto& test : cases)
         EXPECT_EQ(files::owned_by_root(test.path), test.counts) << test.path;
 }
 
-// What another user can plant at a name in /tmp, with what it points at outside /tmp.
+// What another user can plant at a name in /tmp, with what it points at. A file of another user's
+// cannot be made here, where only root has an id; a file of root's that others can write stands in
+// for it, as the reader's check is the same.
 struct Planted {
     const char* what;
     std::function<void(const std::string&)> plant;
 };
+
+constexpr const char* victim_in_tmp = "/tmp/victim.dat";
 
 const std::vector<Planted>& plantings()
 {
@@ -100,61 +109,136 @@ const std::vector<Planted>& plantings()
         {"a link to a file of root's",
          [](const std::string& at) { ::symlink("/etc/victim", at.c_str()); }},
         {"a dangling link", [](const std::string& at) { ::symlink("/etc/created", at.c_str()); }},
+        {"a hard link to a file of root's",
+         [](const std::string& at) { ::link(victim_in_tmp, at.c_str()); }},
         {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0666); }},
+        {"a socket", [](const std::string& at) { unix_socket::listen(at); }},
         {"an empty folder", [](const std::string& at) { ::mkdir(at.c_str(), 0777); }},
+        {"a folder with a file in it",
+         [](const std::string& at) {
+             ::mkdir(at.c_str(), 0777);
+             host::write(at + "/inside", "kept\n");
+         }},
+        {"a group-writable file",
+         [](const std::string& at) {
+             host::write(at, "planted\n");
+             ::chmod(at.c_str(), 0664);
+         }},
+        {"a world-writable file",
+         [](const std::string& at) {
+             host::write(at, "planted\n");
+             ::chmod(at.c_str(), 0666);
+         }},
     };
     return all;
+}
+
+void plant_victims()
+{
+    host::write("/etc/victim", "kept\n");
+    host::write(victim_in_tmp, "kept\n");
+    ::chmod(victim_in_tmp, 0644);
 }
 
 void expect_nothing_outside_changed(const char* planted)
 {
     EXPECT_EQ(host::read("/etc/victim"), "kept\n") << planted;
     EXPECT_FALSE(files::exists("/etc/created")) << planted;
+    // Read as any file, which it is, whatever other names it has.
+    EXPECT_EQ(host::run(std::string("cat ") + victim_in_tmp).out, "kept\n") << planted;
+    EXPECT_EQ(host::run(std::string("stat -c %a ") + victim_in_tmp).out, "644\n") << planted;
 }
 
 std::string mode_of(const std::string& path)
 {
-    return host::run("stat -c %F,%a " + path).out;
+    return host::run("stat -c %F,%a,%h " + path).out;
 }
 
-TEST(Files, AMarkerTakesThePlaceOfWhatWasPlantedAtItsName)
+// The names in /tmp that something planted at `path` was set aside to.
+std::vector<std::string> set_aside(const std::string& path)
 {
-    host::write("/etc/victim", "kept\n");
-    for (const Planted& planted : plantings()) {
-        planted.plant("/tmp/marker.done");
-        EXPECT_FALSE(files::owned_by_root("/tmp/marker.done")) << planted.what;
-        EXPECT_TRUE(files::touch("/tmp/marker.done")) << planted.what;
-        expect_nothing_outside_changed(planted.what);
-        EXPECT_EQ(mode_of("/tmp/marker.done"), "regular empty file,644\n") << planted.what;
-        files::remove("/tmp/marker.done");
+    std::vector<std::string> names;
+    const std::string prefix = "moved-aside." + path.substr(path.rfind('/') + 1) + ".";
+    for (const std::string& name : files::list("/tmp"))
+        if (name.starts_with(prefix))
+            names.push_back("/tmp/" + name);
+    return names;
+}
+
+// Each kind of name in /tmp, made the way the programs make it.
+struct Made {
+    const char* what;
+    const char* path;
+    std::function<bool(const std::string&)> make;
+    const char* mode;
+};
+
+TEST(Files, WhatWasPlantedAtANameIsSetAsideAndTheNameMadeAnew)
+{
+    const host::FastClock clock;
+    catch_stop_signals();
+    const Made made[] = {
+        {"a data file", "/tmp/yvk-data.txt",
+         [](const std::string& path) { return files::replace(path, "data\n"); },
+         "regular file,644,1\n"},
+        {"a marker", "/tmp/yvkdata.done", files::touch, "regular empty file,644,1\n"},
+        {"a lock", "/tmp/qvrlock",
+         [&clock](const std::string& path) {
+             // Only a lock of root's is waited for: nothing planted holds the waiter up.
+             const auto start = clock.elapsed();
+             return files::wait_unlocked(path, 5s) && clock.elapsed() == start &&
+                    files::touch(path);
+         },
+         "regular empty file,644,1\n"},
+        {"a log", "/tmp/kry.log",
+         [](const std::string& path) { return files::append_log(path, "line\n"); },
+         "regular file,644,1\n"},
+    };
+    plant_victims();
+    for (const Made& name : made) {
+        for (const Planted& planted : plantings()) {
+            const std::string path = name.path;
+            planted.plant(path);
+            const std::string what = std::string(planted.what) + " at " + name.what;
+            EXPECT_FALSE(files::owned_by_root(path)) << what;
+            EXPECT_EQ(files::read(path), std::nullopt) << what;
+
+            EXPECT_TRUE(name.make(path)) << what;
+            EXPECT_EQ(mode_of(path), name.mode) << what;
+            EXPECT_TRUE(files::owned_by_root(path)) << what;
+            expect_nothing_outside_changed(what.c_str());
+            // Set aside as it was, or replaced by the file: not entered, nor followed.
+            const std::vector<std::string> aside = set_aside(path);
+            EXPECT_LE(aside.size(), 1u) << what;
+            if (std::string_view(planted.what).starts_with("a folder")) {
+                EXPECT_EQ(aside.size() == 1 ? host::read(aside[0] + "/inside") : "", "kept\n")
+                    << what;
+            }
+            for (const std::string& moved : aside)
+                host::remove(moved);
+            host::remove(path);
+        }
     }
 
-    // One of root's is left as it is: markers are never written to.
+    // A marker of root's is left as it is: markers are never written to.
     host::write("/tmp/kept.done", "as it was");
     EXPECT_TRUE(files::touch("/tmp/kept.done"));
     EXPECT_EQ(host::read("/tmp/kept.done"), "as it was");
-}
-
-TEST(Files, ALogIsWrittenOnlyToARegularFileOfRoots)
-{
-    host::write("/etc/victim", "kept\n");
-    for (const Planted& planted : plantings()) {
-        planted.plant("/tmp/planted.debug");
-        EXPECT_FALSE(files::append_log("/tmp/planted.debug", "line\n")) << planted.what;
-        expect_nothing_outside_changed(planted.what);
-        host::run("rm -rf /tmp/planted.debug");
-    }
-
-    // A FIFO that someone reads is open at once, and is still no log.
-    ::mkfifo("/tmp/read.debug", 0666);
-    const pid_t reader = host::spawn("cat /tmp/read.debug");
-    host::run("sleep 0.2");
-    EXPECT_FALSE(files::append_log("/tmp/read.debug", "line\n"));
-    host::stop(reader, SIGKILL);
-
+    // A log goes on.
     EXPECT_TRUE(files::append_log("/tmp/real.debug", "one\n"));
     EXPECT_TRUE(files::append_log("/tmp/real.debug", "two\n"));
     EXPECT_EQ(host::read("/tmp/real.debug"), "one\ntwo\n");
+}
+
+TEST(Files, AFifoThatSomeoneReadsReceivesNoLog)
+{
+    ::mkfifo("/tmp/read.debug", 0666);
+    const pid_t reader = host::spawn("sh -c 'cat /tmp/read.debug >/tmp/heard'");
+    host::run("sleep 0.2");
+    EXPECT_TRUE(files::append_log("/tmp/read.debug", "line\n"));
+    host::stop(reader, SIGKILL);
+    EXPECT_EQ(host::read("/tmp/heard"), "");
+    EXPECT_EQ(host::read("/tmp/read.debug"), "line\n");
 }
 
 TEST(Files, AFifoPlantedAtADataFileIsNoFileAndHoldsTheReaderUpNever)
@@ -187,18 +271,11 @@ TEST(Files, WhatIsReadInTmpIsNoLink)
     EXPECT_EQ(files::read("/etc/linked"), "a failed disk\n");
 }
 
-TEST(Files, ALockIsHeldOnlyByARegularFileOfRootsAndOnlyForAWhile)
+TEST(Files, ALockIsHeldOnlyForAWhile)
 {
     const host::FastClock clock;
     catch_stop_signals();
     EXPECT_TRUE(files::wait_unlocked("/tmp/lock", 5s));
-    for (const Planted& planted : plantings()) {
-        planted.plant("/tmp/lock");
-        const auto start = clock.elapsed();
-        EXPECT_TRUE(files::wait_unlocked("/tmp/lock", 5s)) << planted.what;
-        EXPECT_EQ(clock.elapsed() - start, 0s) << planted.what;
-        host::run("rm -rf /tmp/lock");
-    }
 
     // Left behind by a holder that died: waited for, then taken for stale.
     host::write("/tmp/lock", "");
@@ -269,31 +346,18 @@ TEST(Files, AReplacedFileIsOldOrNewAndWholeForAReader)
 
     // The draft's name was nobody's to guess, and it leaves nothing beside the file.
     EXPECT_THAT(files::list("/tmp"), ElementsAre("replaced.txt"));
-    EXPECT_EQ(mode_of(path), "regular file,644\n");
+    EXPECT_EQ(mode_of(path), "regular file,644,1\n");
     EXPECT_TRUE(files::replace("/tmp/private.txt", "secret", 0600));
-    EXPECT_EQ(mode_of("/tmp/private.txt"), "regular file,600\n");
+    EXPECT_EQ(mode_of("/tmp/private.txt"), "regular file,600,1\n");
 
     // One that its writer left when it was killed goes with the data files at the next start.
     const files::Draft left("/tmp/yvk-listing.txt");
     EXPECT_EQ(::fnmatch("/tmp/yvk*.txt", left.name().c_str(), FNM_PATHNAME), 0) << left.name();
 }
 
-TEST(Files, AFileTakesThePlaceOfWhatWasPlantedAtItsName)
-{
-    host::write("/etc/victim", "kept\n");
-    for (const Planted& planted : plantings()) {
-        planted.plant("/tmp/data.txt");
-        EXPECT_TRUE(files::replace("/tmp/data.txt", "data\n")) << planted.what;
-        expect_nothing_outside_changed(planted.what);
-        EXPECT_EQ(host::read("/tmp/data.txt"), "data\n") << planted.what;
-        EXPECT_EQ(mode_of("/tmp/data.txt"), "regular file,644\n") << planted.what;
-        files::remove("/tmp/data.txt");
-    }
-}
-
 TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
 {
-    host::write("/etc/victim", "kept\n");
+    plant_victims();
     ::symlink("/etc/victim", "/tmp/listing.txt");
     EXPECT_EQ(list_whole("echo one; echo two", "/tmp/listing.txt"), 0);
     EXPECT_EQ(host::read("/tmp/listing.txt"), "one\ntwo\n");
@@ -314,7 +378,7 @@ TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
         EXPECT_TRUE(listing.put_in_place());
     }
     EXPECT_EQ(host::read("/tmp/listing.txt"), "first\nsecond\n");
-    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt"));
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt", "victim.dat"));
 }
 
 } // namespace
