@@ -204,7 +204,7 @@ TEST(HealthLog, WhatTheLogRefusedComesOnceAtTheNextTurn)
 // each record comes at most once an interval.
 struct UsageRefusal {
     const char* name;
-    int minutes; // the interval
+    int minutes;                              // the interval
     std::vector<std::pair<int, int>> refused; // record code, how many times; -1 for good
     // Of each interval that follows, how many records of each kind come: OS Usage, Memory Usage
     // and Processor Usage.
