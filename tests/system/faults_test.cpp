@@ -184,11 +184,13 @@ const Fault faults[] = {
      [] { host::set("disks/controller", "busy_pci", 0); }},
     {"SasDriveUnanswered", [] { host::set("disks/bay6", "busy", -1); },
      [] { host::set("disks/bay6", "busy", 0); }},
-    // One that keeps failing loses its link, and so its last change, for good.
+    // One that keeps failing loses its link, and so its last change, for good. A query of the
+    // native driver is two calls, the first of which sizes the lists of the second: one more failed
+    // call could fail the next check's query too.
     {"NicDriversFailAFewCalls",
      [] {
          host::set("nic/vmnic0", "failing_calls", 1);
-         host::set("nic/vmnic2", "failing_calls", 3);
+         host::set("nic/vmnic2", "failing_calls", 2);
      },
      [] {}},
     {"FcBoardUnreadable", [] { host::set("fc/board0", "fail_open", -1); },
