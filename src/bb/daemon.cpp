@@ -37,14 +37,15 @@ struct {
     std::bitset<static_record_kinds> static_due;
     // For the listings of the services and drivers.
     CollectorRequest static_request{data_set::static_data};
-    // The last usage pass could not read a sample or log its records.
+    // The last usage pass could not read a sample; it is finished as soon as one comes.
     bool usage_due = false;
     RateLimit timeToPollKRYstatus{60s};
 
     // Empty until the stored interval has been read: a read that failed is no interval, and it is
     // asked again at each turn. A read 0 means off.
     std::optional<std::chrono::seconds> usage_interval;
-    // These two count turns, so the time that the work takes is not in them.
+    // These two count turns, so the time that the work takes is not in them. The first counts
+    // from the turn that began the last usage pass, however late its sample came.
     std::chrono::seconds since_usage{0};
     std::chrono::seconds since_volumes{0};
 } state;
@@ -150,7 +151,6 @@ void bb_check_kry_status()
 void log_usage()
 {
     state.usage_due = !BB_LOG_DYNAMIC();
-    state.since_usage = 0s;
 }
 
 void read_usage_interval()
@@ -187,17 +187,24 @@ void take_turn()
 
     read_usage_interval();
     state.since_usage += turn_length;
-    if (state.usage_due) {
-        // With the interval off, this can only be the pass of the start.
+    const auto interval = state.usage_interval.value_or(0s);
+    if (interval > 0s && state.since_usage >= interval) {
+        state.since_usage = 0s;
         log_usage();
-    } else if (state.usage_interval.value_or(0s) == 0s) {
+    } else if (state.usage_due) {
+        // A pass whose sample is late, or with the interval off, the pass of the start.
+        log_usage();
+    } else {
+        // What the log refused of the last pass, up to the next.
+        if (usage_refused())
+            log_refused_usage();
         // The sampler goes on for the sake of the memory figures; it writes no usage file only
         // once the interval is known to be off.
-        data_set::usage.release();
-        if (state.usage_interval)
-            files::touch(data_file::usage_disabled);
-    } else if (state.since_usage >= *state.usage_interval) {
-        log_usage();
+        if (interval == 0s) {
+            data_set::usage.release();
+            if (state.usage_interval)
+                files::touch(data_file::usage_disabled);
+        }
     }
 
     state.since_volumes += turn_length;

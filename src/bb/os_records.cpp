@@ -14,17 +14,26 @@
 #include <unistd.h>
 
 #include <array>
+#include <bitset>
+#include <utility>
 
 namespace {
 
 // It outlives yvkd, but not a reboot of the host.
 constexpr const char* boot_marker = "/tmp/kryboot.marker";
 
+// The usage records, in the order in which a pass logs them.
+enum UsageRecords { os_usage, memory_usage, processor_usage, usage_record_kinds };
+
 struct {
     UsageSample sample;
     CollectorRequest sample_request{data_set::usage};
     RateLimit timeToRefresh{60s};
     bool boot_logged = false; // holds even when a full /tmp has no room for the marker
+    // The sample of the last pass, a copy: a reset forgets the one above, and what the log refused
+    // is still to be made of it.
+    UsageSample logged_sample;
+    std::bitset<usage_record_kinds> refused;
 } state;
 
 bool BB_LOG_OS_USAGE(const UsageSample& sample)
@@ -163,6 +172,8 @@ bool BB_LOG_DYNAMIC()
         data_set::usage.release();
         return true;
     }
+    // This pass's records take the place of those that the log refused of the last one.
+    state.refused.reset();
     // The sample at hand may be as old as the last pass: ask for one taken from now on. A request
     // that stands already is still waited for; a sample that comes for it is fresh.
     if (!state.sample_request.standing()) {
@@ -173,10 +184,27 @@ bool BB_LOG_DYNAMIC()
     if (!get_usage_data())
         return false;
     // A copy, or a reset in the middle of the pass would have zeros logged as measurements.
-    const UsageSample sample = state.sample;
-    bool logged = BB_LOG_OS_USAGE(sample);
-    logged = BB_LOG_MEMORY_USAGE(sample) && logged;
-    logged = BB_LOG_PROCESSOR_USAGE(sample) && logged;
+    state.logged_sample = state.sample;
+    state.refused.set();
+    log_refused_usage();
     state.timeToRefresh.restart();
-    return logged;
+    return true;
+}
+
+bool log_refused_usage()
+{
+    const UsageSample& sample = state.logged_sample;
+    const std::pair<UsageRecords, bool (*)(const UsageSample&)> kinds[] = {
+        {os_usage, BB_LOG_OS_USAGE},
+        {memory_usage, BB_LOG_MEMORY_USAGE},
+        {processor_usage, BB_LOG_PROCESSOR_USAGE}};
+    for (const auto& [kind, log] : kinds)
+        if (state.refused[kind] && log(sample))
+            state.refused.reset(kind);
+    return state.refused.none();
+}
+
+bool usage_refused()
+{
+    return state.refused.any();
 }

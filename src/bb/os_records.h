@@ -27,7 +27,12 @@ bool usage_sample_awaited();
 bool get_usage_data();
 void forget_usage_sample();
 
-// The three usage records from the next sample, at most once a minute. True once they are in the
-// log, or when the last ones are less than a minute old. A pass whose sample has not come is
-// finished by the next call, with the sample that it asked for.
+// The three usage records from the next sample, at most once a minute. True once they are made, or
+// when the last ones are less than a minute old; those that the log refused are kept for
+// log_refused_usage until the next pass, whose own take their place. A pass whose sample has not
+// come is finished by the next call, with the sample that it asked for.
 bool BB_LOG_DYNAMIC();
+// Sends again, from the sample of their pass, the usage records that the log refused. True once
+// none is left.
+bool log_refused_usage();
+bool usage_refused();

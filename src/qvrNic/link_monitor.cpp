@@ -76,12 +76,18 @@ std::optional<link_status_t> read_link(Adapter& adapter)
                                                                   : reading;
 }
 
-// Returns whether the link came up or went down. Its first reading is no news, nor is the first
-// that follows readings that all failed.
+// Returns whether the link came up or went down. Its first reading is no news. When the driver
+// did not give it at the start, the link is first as the NIC list showed it, so that a cable put in
+// while the driver failed is news and a link up all along is not; when the list did not show it
+// either, the first reading that the driver gives is no news.
 bool follow_link(Adapter& adapter)
 {
+    const auto reading = read_link(adapter);
+    if (reading && *reading != link_status_t::link_unknown && !adapter.link.has_been_read() &&
+        adapter.first_reading_missed)
+        adapter.link.record(adapter.listed_link);
     const Link before = adapter.link;
-    if (const auto reading = read_link(adapter))
+    if (reading)
         adapter.link.record(*reading);
     if (!before.has_been_read() || adapter.link.is_up() == before.is_up())
         return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -195,6 +196,118 @@ TEST(HealthLog, WhatTheLogRefusedComesOnceAtTheNextTurn)
         EXPECT_EQ(log.all("record ").size(), records) << path;
         EXPECT_EQ(during(6min).outline(), "") << path;
     }
+}
+
+// The usage records that the log refuses, once or for good, at an interval of one and of ten
+// minutes. What it refused is made again from its own sample at the next turn, up to the next
+// interval's pass, which makes all three from a new sample; what it took is not sent again, and
+// each record comes at most once an interval.
+struct UsageRefusal {
+    const char* name;
+    int minutes;                              // the interval
+    std::vector<std::pair<int, int>> refused; // record code, how many times; -1 for good
+    // Of each interval that follows, how many records of each kind come: OS Usage, Memory Usage
+    // and Processor Usage.
+    std::vector<std::array<std::size_t, 3>> counts;
+};
+
+void PrintTo(const UsageRefusal& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+constexpr int os_usage = 11;
+constexpr int memory_usage = 12;
+constexpr int processor_usage = 13;
+
+const UsageRefusal usage_refusals[] = {
+    {"OsUsageOnceEveryMinute", 1, {{os_usage, 1}}, {{0, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"MemoryUsageOnceEveryMinute",
+     1,
+     {{memory_usage, 1}},
+     {{1, 0, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"ProcessorUsageOnceEveryMinute",
+     1,
+     {{processor_usage, 1}},
+     {{1, 1, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"TwoOnceEveryMinute",
+     1,
+     {{os_usage, 1}, {processor_usage, 1}},
+     {{0, 1, 0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"OneForGoodEveryMinute",
+     1,
+     {{memory_usage, -1}},
+     {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 1}}},
+    {"OsUsageOnceEveryTenMinutes", 10, {{os_usage, 1}}, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"MemoryUsageOnceEveryTenMinutes", 10, {{memory_usage, 1}}, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"ProcessorUsageOnceEveryTenMinutes",
+     10,
+     {{processor_usage, 1}},
+     {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"TwoOnceEveryTenMinutes",
+     10,
+     {{os_usage, 1}, {processor_usage, 1}},
+     {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+    {"OneForGoodEveryTenMinutes", 10, {{memory_usage, -1}}, {{1, 0, 1}, {1, 0, 1}, {1, 0, 1}}},
+};
+
+struct HealthLogRefusingUsage : testing::TestWithParam<UsageRefusal> {};
+
+TEST_P(HealthLogRefusingUsage, GetsEachRecordOnceAnInterval)
+{
+    const UsageRefusal& refusal = GetParam();
+    // The tool's choices 1 and 2.
+    ASSERT_EQ(host::run(refusal.minutes == 1 ? "yvk_esxcli -n 1" : "yvk_esxcli -n 2").status, 0);
+    start_recording();
+    const std::chrono::seconds interval = refusal.minutes * 1min;
+    // Each interval is looked at from half-way through the one before, so that the records of its
+    // pass, and of the turns after it, are inside.
+    host::advance(interval / 2);
+    HealthLog::take();
+    for (const auto& [code, times] : refusal.refused)
+        host::set("mp/health", "refused_records_of_code_" + std::to_string(code), times);
+
+    std::vector<std::array<std::size_t, 3>> counts;
+    for (std::size_t round = 0; round < refusal.counts.size(); ++round) {
+        const HealthLog log = during(interval);
+        counts.push_back({log.all("record OS Usage, ").size(),
+                          log.all("record Memory Usage, ").size(),
+                          log.all("record Processor Usage, ").size()});
+    }
+    EXPECT_EQ(counts, refusal.counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HealthLogRefusingUsage, testing::ValuesIn(usage_refusals),
+                         [](const auto& test) { return test.param.name; });
+
+// A record made again is the one that was refused: of the sample that its pass read.
+TEST(HealthLog, ARefusedUsageRecordIsMadeAgainFromItsOwnSample)
+{
+    ASSERT_EQ(host::run("yvk_esxcli -n 2").status, 0); // a pass every ten minutes
+    start_recording();
+    host::set("mp/health", "refused_records_of_code_" + std::to_string(memory_usage), 1);
+    HealthLog pass;
+    ASSERT_TRUE(host::eventually(
+        [&] {
+            std::ranges::copy(HealthLog::take().lines, std::back_inserter(pass.lines));
+            return !pass.all("record Processor Usage").empty();
+        },
+        11min));
+    EXPECT_TRUE(pass.all("record Memory Usage").empty()) << pass.outline();
+    host::edit(host::listing(esxtop), "40000", "39000");
+
+    const std::string memory_of_the_pass =
+        "Physical Memory MBytes Used=25536, Physical Memory MBytes Free=40000, "
+        "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000";
+    const HealthLog retried = during(8min);
+    EXPECT_EQ(retried.outline(), "Memory Usage");
+    EXPECT_EQ(retried.all("record Memory Usage, "), Strings{memory_of_the_pass});
+
+    const HealthLog next = during(3min);
+    EXPECT_EQ(next.outline(), usage_records);
+    EXPECT_EQ(next.all("record Memory Usage, "),
+              Strings{"Physical Memory MBytes Used=25536, Physical Memory MBytes Free=39000, "
+                      "Kernel Memory MBytes Used=1536, NonKernel Memory MBytes Used=24000"});
 }
 
 TEST(HealthLog, TheIdentityIsLoggedOnlyAsTheVersionListingGivesIt)

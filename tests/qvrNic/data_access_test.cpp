@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <tuple>
+
 namespace {
 
 using testing::ElementsAre;
@@ -107,6 +109,29 @@ TEST(NicListings, TheNicListOfEsxi5AndOnesThatAreNone)
     ASSERT_EQ(parse_nic_list(list).size(), 2u);
     EXPECT_EQ(parse_nic_list(list)[1].busdevfuncStr, "");
     EXPECT_THAT(parse_nic_list("Errors:\nCannot connect\nTry again later\n"), IsEmpty());
+}
+
+TEST(NicListings, TheLinkOfANicAsTheListShowsIt)
+{
+    const std::string list =
+        heading + "vmnic0  0000:02:00.0  igb  Up  Up    1000 Full 02:5a:56:00:00:a0 1500 A\n" +
+        "vmnic1  0000:02:00.1  igb  Up  Down     0 Half 02:5a:56:00:00:a1 1500 A\n" +
+        "vmnic2  0000:12:00.0  ixgben\n";
+    const std::string esxi5_list =
+        heading + "vmnic0 0000:02:00.0 igb Down 0 Half 0:0:0:0:0:1 9000 A\n";
+    for (const auto& [listing, name, release, status] : {
+             std::tuple{list, "vmnic0", EsxiRelease::v6, link_status_t::link_up},
+             {list, "vmnic1", EsxiRelease::v6, link_status_t::link_down},
+             // A line cut short, and a NIC that the list does not name.
+             {list, "vmnic2", EsxiRelease::v6, link_status_t::link_unknown},
+             {list, "vmnic3", EsxiRelease::v6, link_status_t::link_unknown},
+             {esxi5_list, "vmnic0", EsxiRelease::later_5, link_status_t::link_down},
+             // The speed is no link status.
+             {esxi5_list, "vmnic0", EsxiRelease::v6, link_status_t::link_unknown},
+             {std::string("Errors:\nCannot connect\n"), "vmnic0", EsxiRelease::v6,
+              link_status_t::link_unknown},
+         })
+        EXPECT_EQ(parse_link_status(listing, name, release), status) << name << ": " << listing;
 }
 
 TEST(NicListings, InterfacesFindTheirUplinksAndShareThem)

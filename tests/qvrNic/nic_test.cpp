@@ -358,6 +358,46 @@ TEST(Nic, ALinkReadAtLastAfterFailuresAtTheStartIsNoNews)
     EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18012, 18011");
 }
 
+// A link whose driver fails through the start is first as the NIC list showed it: a cable put in
+// or pulled meanwhile is news once the driver answers, and a link that stayed as listed is not.
+// Where the list showed no link, the first reading is no news.
+struct NicFirstReading : testing::TestWithParam<bool> {};
+
+TEST_P(NicFirstReading, IsJudgedAgainstTheNicList)
+{
+    const bool listed = GetParam();
+    if (!listed) {
+        // The ports' lines, cut short after their PCI addresses.
+        const std::string file = host::listing("localcli network nic list");
+        host::write(file, "Name    PCI Device\n------  ------------\nvmnic0  0000:02:00.0\n"
+                          "vmnic1  0000:02:00.1\nvmnic2  0000:12:00.0\nvmnic3  0000:12:00.1\n"
+                          "vmnic4  0000:37:00.0\n");
+    }
+    const std::vector<std::string> failing{"nic/vmnic0", "nic/vmnic1", "nic/vmnic2", "nic/vmnic3"};
+    for (const std::string& port : failing)
+        host::set(port, "failing_calls", -1);
+    host::start();
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
+
+    host::set("nic/vmnic1", "link", "down");
+    host::set("nic/vmnic3", "link", "up");
+    EXPECT_EQ(mp::events_after(two_checks).names(), "");
+    for (const std::string& port : failing)
+        host::set(port, "failing_calls", 0);
+    EXPECT_EQ(mp::events_after(two_checks).names(), listed ? record + ", 18012, 18011" : "");
+    EXPECT_EQ(column(interfaces, 8), "int 1, int 2, int 1, int 1, int 1");
+    expect_module_condition(listed ? 4 : 2);
+
+    // From then on, as for any link.
+    host::set("nic/vmnic1", "link", "up");
+    host::set("nic/vmnic3", "link", "down");
+    EXPECT_EQ(mp::events_after(two_checks).names(), record + ", 18011, 18012");
+}
+
+INSTANTIATE_TEST_SUITE_P(, NicFirstReading, testing::Bool(), [](const auto& test) {
+    return test.param ? "AsListed" : "WhereTheListShowsNoLink";
+});
+
 TEST(Nic, ANicListThatFailsAtTheStartIsReadAgain)
 {
     const std::string file = host::listing("localcli network nic list");

@@ -99,6 +99,33 @@ TEST(StandInHost, AListingCommandPrintsItsFileRunsItsScriptOrFails)
                                                    "localcli storage gone"));
 }
 
+// The NIC list shows each port's link as its file has it, and keeps the columns where they are.
+TEST(StandInHost, TheNicListShowsEachPortsLink)
+{
+    const std::string file = host::listing("localcli network nic list");
+    const std::string written = host::read(file);
+    EXPECT_EQ(host::run("localcli network nic list").out, written);
+
+    host::set("nic/vmnic0", "link", "down");
+    host::set("nic/vmnic3", "link", "up");
+    std::string shown = written;
+    const std::string up_line =
+        "vmnic0  0000:02:00.0  igb         Up            Up             1000";
+    const std::string down_line =
+        "vmnic3  0000:12:00.1  ixgben      Up            Down              0";
+    ASSERT_NE(shown.find(up_line), std::string::npos);
+    ASSERT_NE(shown.find(down_line), std::string::npos);
+    shown.replace(shown.find(up_line), up_line.size(),
+                  "vmnic0  0000:02:00.0  igb         Up            Down           1000");
+    shown.replace(shown.find(down_line), down_line.size(),
+                  "vmnic3  0000:12:00.1  ixgben      Up            Up                0");
+    EXPECT_EQ(host::run("localcli network nic list").out, shown);
+
+    // A list as the file has it is still that, whatever it holds.
+    host::write(file, "Errors:\nCannot connect\n");
+    EXPECT_EQ(host::run("localcli network nic list").out, "Errors:\nCannot connect\n");
+}
+
 TEST(StandInHost, FastClockCutsTheTestsOwnWaitsShort)
 {
     const std::time_t start = std::time(nullptr);

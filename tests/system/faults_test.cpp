@@ -17,6 +17,7 @@
 using testing::Each;
 using testing::HasSubstr;
 using testing::Not;
+using testing::UnorderedElementsAre;
 using testing::UnorderedElementsAreArray;
 
 namespace {
@@ -183,11 +184,13 @@ const Fault faults[] = {
      [] { host::set("disks/controller", "busy_pci", 0); }},
     {"SasDriveUnanswered", [] { host::set("disks/bay6", "busy", -1); },
      [] { host::set("disks/bay6", "busy", 0); }},
-    // One that keeps failing loses its link, and so its last change, for good.
+    // One that keeps failing loses its link, and so its last change, for good. A query of the
+    // native driver is two calls, the first of which sizes the lists of the second: one more failed
+    // call could fail the next check's query too.
     {"NicDriversFailAFewCalls",
      [] {
          host::set("nic/vmnic0", "failing_calls", 1);
-         host::set("nic/vmnic2", "failing_calls", 3);
+         host::set("nic/vmnic2", "failing_calls", 2);
      },
      [] {}},
     {"FcBoardUnreadable", [] { host::set("fc/board0", "fail_open", -1); },
@@ -347,6 +350,8 @@ struct StartFault {
     Change change;
     // What else a healthy host shows, beyond its tree.
     std::function<void()> check = {};
+    // Lines of the tree whose values the fault's own changes move: the times of a link's change.
+    std::vector<std::string> moved = {};
 };
 
 void PrintTo(const StartFault& fault, std::ostream* out)
@@ -451,6 +456,26 @@ const StartFault start_faults[] = {
      pulled_cable},
     {"NicDriverFailsThroughTheStart", [] { host::set("nic/vmnic0", "failing_calls", -1); },
      [] { host::set("nic/vmnic0", "failing_calls", 0); }, pulled_cable},
+    // The cable of one port goes in while its driver fails, beside a port that is up all along.
+    {"NicDriversFailThroughTheStartAndACableGoesIn",
+     [] {
+         host::set("nic/vmnic0", "link", "down");
+         host::set("nic/vmnic0", "failing_calls", -1);
+         host::set("nic/vmnic1", "failing_calls", -1);
+     },
+     [] {
+         host::set("nic/vmnic0", "link", "up");
+         host::advance(90s);
+         host::set("nic/vmnic0", "failing_calls", 0);
+         host::set("nic/vmnic1", "failing_calls", 0);
+     },
+     pulled_cable,
+     [] {
+         EXPECT_THAT(names_of(mp::take_events()),
+                     UnorderedElementsAre("18011", "change QVRNIC,MIB-II"));
+     },
+     // the port's, in the interface table and in the logical map
+     {".1.3.6.1.2.1.2.2.1.9.1 ", ".1.3.6.1.4.1.232.18.2.2.1.1.17.1 "}},
     {"RoutesUnlisted",
      [] { host::fail_listing("localcli network ip route ipv4 list", 1); },
      {},
@@ -572,15 +597,23 @@ class StartFaults : public testing::TestWithParam<StartFault> {};
 
 TEST_P(StartFaults, PassAndLeaveNoTrace)
 {
+    const StartFault& fault = GetParam();
+    const auto walk = [&] {
+        std::vector<std::string> lines = lines_of(tree());
+        std::erase_if(lines, [&](const std::string& line) {
+            return std::ranges::any_of(
+                fault.moved, [&](const std::string& start) { return line.starts_with(start); });
+        });
+        return lines;
+    };
     host::start();
-    const std::vector<std::string> healthy = lines_of(tree());
+    const std::vector<std::string> healthy = walk();
     ASSERT_GT(healthy.size(), 1000u);
     for (const char* name : {"yvkd", "yvkd-dc", "yvkd-kry"})
         for (const pid_t process : host::pids(name))
             host::stop(process);
     mp::take_events();
 
-    const StartFault& fault = GetParam();
     fault.set();
     EXPECT_EQ(host::start_yvkd(), "coldStart");
     if (fault.clear)
@@ -588,7 +621,7 @@ TEST_P(StartFaults, PassAndLeaveNoTrace)
     std::vector<std::string> walked;
     for (int round = 0; round < 12 && walked != healthy; ++round) {
         host::advance(90s);
-        walked = lines_of(tree());
+        walked = walk();
     }
     expect_same(healthy, walked);
     if (fault.check)

@@ -131,7 +131,8 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
     for (const auto& [name, command] : listings) {
         const std::string path = std::string("/tmp/") + name;
         EXPECT_EQ(host::run("stat -c %F,%a " + path).out, "regular file,644\n") << name;
-        EXPECT_EQ(host::read(path), host::read(host::listing(command))) << name;
+        // As the command prints it: the NIC list shows the links as they are.
+        EXPECT_EQ(host::read(path), host::run(command).out) << name;
     }
     EXPECT_EQ(host::run("stat -c %F,%a /tmp/kryboot.marker").out, "regular empty file,644\n");
 }

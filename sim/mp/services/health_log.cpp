@@ -156,8 +156,10 @@ Code log_record(const Feeder& feeder, const Packet& request)
     const std::size_t room = feeder.array ? feeder.size * feeder.count : feeder.size;
     if (feeder.array != (request.u32(12) == log_array) || request.u32(20) > room)
         return refuse("record does not fit its feeder");
-    if (State(switches).count_down("refused_records"))
-        return refuse("record");
+    State faults(switches);
+    if (faults.count_down("refused_records") ||
+        faults.count_down("refused_records_of_code_" + to_string(feeder.code)))
+        return refuse("record " + to_string(feeder.code));
 
     const auto kind = memory.kinds.find({feeder.record_class, feeder.code});
     if (kind == memory.kinds.end()) {

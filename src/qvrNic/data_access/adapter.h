@@ -85,6 +85,11 @@ struct qvrNicIfPhysical_t : AdapterDescription, nic_stats_t {
     // After the first reading only the link monitor changes these, so no change escapes it.
     Link link;
     bool link_query_failed = false;
+    // The first reading was to be taken by the first load, and its driver did not give it: the
+    // link monitor takes it instead, and judges it against what the NIC list showed.
+    bool first_reading_missed = false;
+    // The host's own view of the link, in the NIC list that the port was first found in.
+    link_status_t listed_link = link_status_t::link_unknown;
     std::chrono::seconds ulLastChanged{0}; // the uptime at that moment
 
     qvrNicIfLogical_t logical;

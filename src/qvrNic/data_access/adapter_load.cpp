@@ -110,6 +110,10 @@ void load_counters(Adapter& adapter, const ethtool_info& info)
 bool load_adapter(Adapter& adapter, std::span<const Adapter> earlier, const PortMap& port_map)
 {
     static_cast<AdapterDescription&>(adapter) = {};
+    const bool first_reading = !adapter.link.has_been_read() && !adapter.first_reading_missed;
+    // Until the driver has given it.
+    if (first_reading)
+        adapter.first_reading_missed = true;
     if (!load_resources(adapter))
         return false;
     adapter.AdapterMTU = get_mtu(adapter.InterfaceName);
@@ -128,8 +132,10 @@ bool load_adapter(Adapter& adapter, std::span<const Adapter> earlier, const Port
     adapter.AdapterMapSpeedMbps = info->link_speed;
     adapter.AdapterDuplexState = info->full_duplex ? Duplex::full : Duplex::half;
     adapter.AdapterConfiguredSpeedDuplex = configured_speed_duplex(*info);
-    if (!adapter.link.has_been_read())
+    if (first_reading) {
         adapter.link.record(info->link_status);
+        adapter.first_reading_missed = !adapter.link.has_been_read();
+    }
     load_counters(adapter, *info);
     return true;
 }

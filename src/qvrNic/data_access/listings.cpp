@@ -121,14 +121,39 @@ std::vector<nicDev> parse_nic_list(std::string_view listing)
     return nics;
 }
 
-int parse_mtu(std::string_view listing, std::string_view name, EsxiRelease release)
+namespace {
+
+// Of a line of the NIC list, as ESXi 5 has it.
+constexpr std::size_t link_status_column = 3;
+constexpr std::size_t mtu_column = 7;
+
+// A column of the named NIC's line of the list; empty when there is none. ESXi 6 has put the
+// administrative status before the link status.
+std::string_view nic_list_column(std::string_view listing, std::string_view name,
+                                 EsxiRelease release, std::size_t column)
 {
-    // ESXi 6 has put the administrative status before it.
-    const std::size_t column = release == EsxiRelease::v6 ? 8 : 7;
+    if (release == EsxiRelease::v6)
+        ++column;
     for (const std::string_view line : text::lines(listing))
         if (text::contains(line, "vmnic") && text::word(line) == name)
-            return text::number(text::word(line, column));
-    return 0;
+            return text::word(line, column);
+    return {};
+}
+
+} // namespace
+
+int parse_mtu(std::string_view listing, std::string_view name, EsxiRelease release)
+{
+    return text::number(nic_list_column(listing, name, release, mtu_column));
+}
+
+link_status_t parse_link_status(std::string_view listing, std::string_view name,
+                                EsxiRelease release)
+{
+    const std::string_view status = nic_list_column(listing, name, release, link_status_column);
+    if (status == "Up")
+        return link_status_t::link_up;
+    return status == "Down" ? link_status_t::link_down : link_status_t::link_unknown;
 }
 
 std::vector<ipTable_t> parse_ip_table(const IpListings& listings)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/util/host.h"
+#include "qvrNic/data_access/driver.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,10 @@ struct nicDev {
 std::vector<nicDev> parse_nic_list(std::string_view listing);
 // From the same list; 0 when it does not name the NIC.
 int parse_mtu(std::string_view listing, std::string_view name, EsxiRelease release);
+// The host's own view of the NIC's link, from the same list; unknown when the list does not give
+// it.
+link_status_t parse_link_status(std::string_view listing, std::string_view name,
+                                EsxiRelease release);
 
 struct IpSettings {
     Ipv4Address ipAddress{};

@@ -29,13 +29,15 @@ std::vector<qvrNicIfPhysical_t> getNicDevices()
     if (!listing)
         mib::log_error("getNicDevices(): Unable to open %s\n", data_file::nics);
 
+    const std::string list = listing.value_or("");
     std::vector<qvrNicIfPhysical_t> adapters;
-    for (const nicDev& nic : parse_nic_list(listing.value_or(""))) {
+    for (const nicDev& nic : parse_nic_list(list)) {
         qvrNicIfPhysical_t& adapter = adapters.emplace_back();
         adapter.AdapterIndex = static_cast<int>(adapters.size());
         adapter.InterfaceName = nic.devName;
         adapter.busdevfuncStr = nic.busdevfuncStr;
         adapter.native = has_native_driver(nic.devName);
+        adapter.listed_link = parse_link_status(list, nic.devName, os_type().isVMwareESXi_5);
     }
     return adapters;
 }
