@@ -122,9 +122,10 @@ void end_group(pid_t child)
 // comes first. Returns the child's wait status, or -1 when it is not to be had or its output could
 // not be written whole; `stop` is then the signal that ended the wait, if any. The waits are on
 // the monotonic clock and wake on the signals, the output and the limit alike.
-int wait_for(pid_t child, Output& output, const sigset_t& wake, int& stop)
+int wait_for(pid_t child, Output& output, const sigset_t& wake, std::chrono::seconds length,
+             int& stop)
 {
-    const auto limit = std::chrono::steady_clock::now() + command_limit;
+    const auto limit = std::chrono::steady_clock::now() + length;
     const Fd signals(::signalfd(-1, &wake, SFD_NONBLOCK | SFD_CLOEXEC));
     bool open = static_cast<bool>(output.pipe);
     bool ended = false;
@@ -177,7 +178,7 @@ int wait_for(pid_t child, Output& output, const sigset_t& wake, int& stop)
 
 } // namespace
 
-int yvk_systemCmd(const std::string& command, int output)
+int yvk_systemCmd(const std::string& command, int output, std::chrono::seconds limit)
 {
     // The signals are held back from the moment the child exists, so none can slip in between
     // looking at the child and waiting; those that wake the wait are taken here.
@@ -204,7 +205,7 @@ int yvk_systemCmd(const std::string& command, int output)
                             ? -1
                             : spawn_shell(command, caller_mask, write_end.get());
     write_end.reset(); // the child has its own, and the output ends when it is closed
-    const int status = child < 0 ? -1 : wait_for(child, piped, wake, stop);
+    const int status = child < 0 ? -1 : wait_for(child, piped, wake, limit, stop);
 
     // The request that ended the wait goes to the caller's handler as soon as the mask is back.
     if (stop != 0)

@@ -14,17 +14,20 @@ using namespace std::chrono_literals;
 // stops answering, leaves the others their turn. The slowest that we run in health, a usage
 // sample, may take 30 s.
 inline constexpr std::chrono::seconds command_limit = 40s;
+// For a command that is not to be cut short, as the host's own shutdown, which may take minutes.
+inline constexpr std::chrono::seconds no_command_limit = std::chrono::hours(24 * 365 * 100);
 
 // Runs a command line through the shell and returns its wait status, or -1 when none can be had.
 // Unlike system(), the caller's SIGTERM and SIGINT handling goes on while the command runs: a
 // stop request that the caller catches ends the command and the wait at once, and then returns -1.
-// A command that has not ended within command_limit is ended with its process group, and gives -1.
+// A command that has not ended within `limit` is ended with its process group, and gives -1.
 // With `output`, a descriptor of the caller's, the command's standard output goes there through
 // a pipe: the command line then names no file in which another user could have planted something,
 // and a write that fails there, as on a full file system, gives -1.
-int yvk_systemCmd(const std::string& command, int output = -1);
+int yvk_systemCmd(const std::string& command, int output = -1,
+                  std::chrono::seconds limit = command_limit);
 
-// How many commands this process has ended at command_limit.
+// How many commands this process has ended at their limit.
 std::size_t commands_cut_short();
 
 // Runs a command line, its standard error discarded, with its output added to the draft.
