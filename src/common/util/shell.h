@@ -11,8 +11,8 @@
 using namespace std::chrono_literals;
 
 // No command holds its caller up for longer: a listing that hangs, as one does when the storage
-// stops answering, leaves the others their turn. The slowest that we run in health, a usage
-// sample, may take 30 s.
+// stops answering, leaves the others their turn. The slowest command of a sound host, the usage
+// sample's esxtop, may take 30 s.
 inline constexpr std::chrono::seconds command_limit = 40s;
 // For a command that is not to be cut short, as the host's own shutdown, which may take minutes.
 inline constexpr std::chrono::seconds no_command_limit = std::chrono::hours(24 * 365 * 100);
