@@ -15,7 +15,8 @@ mib::Table<Row> file_systems;
 
 void netsnmp_arch_filesys_table_container_load(mib::Rows<Row>& rows)
 {
-    const auto listing = data_set::file_systems.consume(data_file::file_systems);
+    static LastListing last;
+    const auto& listing = last.consume(data_set::file_systems, data_file::file_systems);
     if (!listing)
         return;
     const bool known_release = os_type().isVMwareESXi_5 != EsxiRelease::other;

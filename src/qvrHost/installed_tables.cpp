@@ -34,11 +34,12 @@ void netsnmp_arch_hrSWInstalled_container_load(mib::Rows<hrSWInstalled_entry>& r
     }
 }
 
-// Without a module listing no driver counts as loaded.
+// Without a module listing, ever, no driver counts as loaded.
 void netsnmp_arch_swver_table_container_load(mib::Rows<netsnmp_swver_entry_t>& rows)
 {
+    static LastListing last;
     const std::string modules =
-        data_set::kernel_modules.consume(data_file::kernel_modules).value_or("");
+        last.consume(data_set::kernel_modules, data_file::kernel_modules).value_or("");
     for (auto& entry : select_bundles(get_software_installed_table(), modules, files::exists))
         rows[mib::index(entry.version_index)] = std::move(entry);
 }

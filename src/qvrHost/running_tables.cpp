@@ -14,9 +14,14 @@ struct qvrSwRunTable_entry {
 mib::Table<ProcessInfo> hr_running;
 mib::Table<qvrSwRunTable_entry> running;
 
-std::vector<ProcessInfo> consume_processes(const DataSet& set, const char* file, const char* loader)
+// Each table keeps the rows of its last listing while no new one comes.
+LastListing hr_running_listing;
+LastListing running_listing;
+
+std::vector<ProcessInfo> consume_processes(LastListing& kept, const DataSet& set, const char* file,
+                                           const char* loader)
 {
-    auto processes = parse_processes(set.consume(file).value_or(""));
+    auto processes = parse_processes(kept.consume(set, file).value_or(""));
     if (processes)
         return std::move(*processes);
     mib::log_error("Unexpected contents in %s file.  %s() Failed.\n", file, loader);
@@ -25,8 +30,9 @@ std::vector<ProcessInfo> consume_processes(const DataSet& set, const char* file,
 
 void netsnmp_arch_hrSWRun_container_load(mib::Rows<ProcessInfo>& rows)
 {
-    for (ProcessInfo& process : consume_processes(data_set::hr_sw_running, data_file::hr_sw_running,
-                                                  "netsnmp_arch_hrSWRun_container_load"))
+    for (ProcessInfo& process :
+         consume_processes(hr_running_listing, data_set::hr_sw_running, data_file::hr_sw_running,
+                           "netsnmp_arch_hrSWRun_container_load"))
         if (!process.pname.empty())
             rows.try_emplace(mib::index(process.pid), std::move(process));
 }
@@ -34,8 +40,9 @@ void netsnmp_arch_hrSWRun_container_load(mib::Rows<ProcessInfo>& rows)
 void netsnmp_arch_swrun_table_container_load(mib::Rows<qvrSwRunTable_entry>& rows)
 {
     std::uint32_t number = 0;
-    for (ProcessInfo& process : consume_processes(data_set::sw_running, data_file::sw_running,
-                                                  "netsnmp_arch_swrun_container_load")) {
+    for (ProcessInfo& process :
+         consume_processes(running_listing, data_set::sw_running, data_file::sw_running,
+                           "netsnmp_arch_swrun_container_load")) {
         ++number;
         rows[mib::index(number)] = {number, std::move(process.pname), std::to_string(process.pid)};
     }

@@ -45,7 +45,7 @@ void run_timer(bool reboot, std::chrono::seconds delay, const std::string& reaso
         ::syslog(LOG_ALERT, "The host is being rebooted due to %s.\n", reason.c_str());
     else
         ::syslog(LOG_ALERT, "The host is being shutdown due to %s.\n", reason.c_str());
-    const int status = yvk_systemCmd(reboot ? "reboot" : "poweroff");
+    const int status = yvk_systemCmd(reboot ? "reboot" : "poweroff", -1, no_command_limit);
     debuglog("do_shutdown: system command returns [%d]\n", status);
     presence::withdraw(timer_kind, ::getpid());
 }

@@ -20,17 +20,17 @@ void create_stamped(const std::string& path)
     ASSERT_EQ(host::run("touch -d '" + stamp + "' " + path).status, 0);
 }
 
-TEST(HealthLogListings, ACommandWritesIntoAPrivateFileOfItsOwn)
+// What the command prints reaches it through a pipe, and nothing is left in /tmp.
+TEST(HealthLogListings, ACommandWritesIntoAPipeOfItsOwn)
 {
-    const auto output = SystemCommand("sh -c 'readlink /proc/self/fd/1; "
-                                      "stat -L -c %a /proc/self/fd/1; echo discarded >&2'");
+    const auto output =
+        SystemCommand("sh -c 'readlink /proc/self/fd/1; echo printed; echo discarded >&2'");
     ASSERT_TRUE(output);
     text::Lines lines(*output);
-    const std::string file(lines.line());
-    EXPECT_TRUE(file.starts_with("/tmp/bb") && file.ends_with(".tmp") && file.size() == 17) << file;
-    EXPECT_EQ(lines.line(), "600");
+    EXPECT_TRUE(lines.line().starts_with("pipe:"));
+    EXPECT_EQ(lines.line(), "printed");
     EXPECT_TRUE(lines.line().empty());
-    EXPECT_FALSE(files::exists(file));
+    EXPECT_EQ(files::list("/tmp"), Strings{});
 }
 
 TEST(HealthLogListings, DriversAreListedSafelyAndLoggedWithTheirBlanks)

@@ -16,6 +16,7 @@ using testing::ContainerEq;
 using testing::ElementsAre;
 using testing::FieldsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -214,14 +215,16 @@ TEST(HostTables, FollowTheHostAfterTheCollectorsNextRun)
     EXPECT_EQ(newcomer(), "'vmx'");
 }
 
-TEST(HostTables, AListingThatIsWrongIsLoggedAndReplaced)
+// A complaint printed in the listing's place is no listing: it is not handed on, and the table
+// waits for the next whole one.
+TEST(HostTables, AListingThatIsWrongIsNotHandedOnAndTheNextWholeOneIs)
 {
     const std::string good = host::read(host::listing("ps -cu"));
     host::write(host::listing("ps -cu"), "out of memory\n");
     host::start();
     EXPECT_EQ(snmp::get(running + ".1.1"), "noSuchInstance");
-    EXPECT_THAT(host::syslog(), HasSubstr("Unexpected contents in /tmp/yvk-swrun.txt file.  "
-                                          "netsnmp_arch_swrun_container_load() Failed."));
+    EXPECT_FALSE(files::exists("/tmp/yvkqvrsw.done"));
+    EXPECT_THAT(host::syslog(), Not(HasSubstr("Unexpected contents")));
     host::write(host::listing("ps -cu"), good);
     host::advance(130s);
     EXPECT_EQ(snmp::get(running + ".1.1"), "int 1");

@@ -131,6 +131,10 @@ struct Fault {
     const Change* during = nullptr;
     // Made once the host reads as a healthy one again, and announced once.
     const Change* after = nullptr;
+    // The tables whose rows the fault leaves as they were ("" for the whole tree).
+    std::vector<std::string> kept = {};
+    // How soon the change made during the fault is announced.
+    std::chrono::seconds announced_within = 6min;
 };
 
 void PrintTo(const Fault& fault, std::ostream* out)
@@ -179,7 +183,10 @@ const Fault faults[] = {
              "chmod -x \"$f\"; done");
      },
      [] { run(restore_listings); }},
-    {"TmpFull", [] { host::run("cat /dev/zero >/tmp/filler"); }, [] { run("rm /tmp/filler"); }},
+    {.name = "TmpFull",
+     .begin = [] { host::run("cat /dev/zero >/tmp/filler"); },
+     .end = [] { run("rm /tmp/filler"); },
+     .kept = {""}},
     {"SasPciQueryFails", [] { host::set("disks/controller", "busy_pci", -1); },
      [] { host::set("disks/controller", "busy_pci", 0); }},
     {"SasDriveUnanswered", [] { host::set("disks/bay6", "busy", -1); },
@@ -199,7 +206,21 @@ const Fault faults[] = {
 
 class Faults : public testing::TestWithParam<Fault> {};
 
-void expect_announced(const Change& change);
+void expect_announced(const Change& change, std::chrono::seconds within = 6min);
+
+// The names of the objects under any of the roots: a table's rows, whatever their values.
+std::vector<std::string> rows_under(const std::vector<std::string>& walk,
+                                    const std::vector<std::string>& roots)
+{
+    std::vector<std::string> rows;
+    for (const std::string& line : walk) {
+        const std::string name = line.substr(0, line.find(' '));
+        if (std::ranges::any_of(
+                roots, [&](const std::string& root) { return name.starts_with(root + "."); }))
+            rows.push_back(name);
+    }
+    return rows;
+}
 
 TEST_P(Faults, AreSurvivedAndLeaveNoTrace)
 {
@@ -210,11 +231,15 @@ TEST_P(Faults, AreSurvivedAndLeaveNoTrace)
 
     GetParam().begin();
     for (int round = 0; round < 4; ++round) {
-        tree();
+        const std::vector<std::string> during = lines_of(tree());
+        if (!GetParam().kept.empty()) {
+            EXPECT_EQ(rows_under(during, GetParam().kept), rows_under(before, GetParam().kept))
+                << "round " << round;
+        }
         host::advance(100s);
     }
     if (GetParam().during)
-        expect_announced(*GetParam().during);
+        expect_announced(*GetParam().during, GetParam().announced_within);
     std::vector<const char*> survivors{"yvkd", "yvkd-kry"};
     if (GetParam().collector_survives)
         survivors.push_back("yvkd-dc");
@@ -267,10 +292,11 @@ struct Change {
 // Nothing was announced before the change, and what it announces comes once. A module notices a
 // change at its next refresh, and that may come after the next load of its table: allow for two of
 // both.
-void expect_announced(const Change& change)
+void expect_announced(const Change& change, std::chrono::seconds within)
 {
     EXPECT_EQ(mp::take_events().names(), "");
     change.make();
+    const auto made = std::chrono::steady_clock::now();
     std::vector<std::string> announced;
     const auto take = [&] {
         std::ranges::copy(names_of(mp::take_events()), back_inserter(announced));
@@ -281,6 +307,7 @@ void expect_announced(const Change& change)
             return announced.size() >= change.announced.size();
         },
         6min));
+    EXPECT_LE(std::chrono::steady_clock::now() - made, within) << "announced late";
     // Long enough for anything announced twice to come.
     host::advance(4min);
     take();
@@ -352,6 +379,8 @@ struct StartFault {
     std::function<void()> check = {};
     // Lines of the tree whose values the fault's own changes move: the times of a link's change.
     std::vector<std::string> moved = {};
+    // The tables that the fault may leave without rows, but never with rows of its own making.
+    std::vector<std::string> kept = {};
 };
 
 void PrintTo(const StartFault& fault, std::ostream* out)
@@ -616,6 +645,12 @@ TEST_P(StartFaults, PassAndLeaveNoTrace)
 
     fault.set();
     EXPECT_EQ(host::start_yvkd(), "coldStart");
+    if (!fault.kept.empty()) {
+        std::vector<std::string> healthy_rows = rows_under(healthy, fault.kept);
+        std::ranges::sort(healthy_rows);
+        for (const std::string& row : rows_under(lines_of(tree()), fault.kept))
+            EXPECT_TRUE(std::ranges::binary_search(healthy_rows, row)) << row;
+    }
     if (fault.clear)
         fault.clear();
     std::vector<std::string> walked;
@@ -637,6 +672,23 @@ INSTANTIATE_TEST_SUITE_P(, StartFaults, testing::ValuesIn(start_faults),
 
 const Change fc_link_lost{[] { host::set("fc/board0", "port1_state", 6); },
                           {"16028", "change QVRFCA"}};
+const Change fc_link_flap{[] { host::set("fc/board0", "port1_state", 6); },
+                          {"16028", "change QVRFCA"},
+                          [] { host::set("fc/board0", "port1_state", 2); }};
+
+// The tables that read the listings.
+const std::vector<std::string> nic_tables{".1.3.6.1.4.1.232.18.2.3.1", ".1.3.6.1.2.1.2.2"};
+const std::vector<std::string> sata_tables{".1.3.6.1.4.1.232.14.2.4.1"};
+const std::vector<std::string> path_tables{".1.3.6.1.4.1.232.14.2.4.1", ".1.3.6.1.4.1.232.5.5.2.1"};
+const std::vector<std::string> device_tables{".1.3.6.1.4.1.232.14.2.4.1",
+                                             ".1.3.6.1.4.1.232.1.2.15.1"};
+const std::vector<std::string> adapter_tables{".1.3.6.1.4.1.232.16.2.7.1",
+                                              ".1.3.6.1.4.1.232.5.5.1.1"};
+const std::vector<std::string> iscsi_tables{".1.3.6.1.4.1.232.169.2.2.1"};
+const std::vector<std::string> file_system_tables{".1.3.6.1.4.1.232.11.2.4.1"};
+const std::vector<std::string> module_tables{".1.3.6.1.4.1.232.11.2.7.2"};
+const std::vector<std::string> process_tables{".1.3.6.1.2.1.25.4.2", ".1.3.6.1.4.1.232.11.2.6.1"};
+const std::vector<std::string> entity_tables{".1.3.6.1.2.1.47.1.2.1"};
 
 struct Listing {
     const char* name;
@@ -645,20 +697,48 @@ struct Listing {
     const Change& during;
     // Of a module that reads the listing.
     const Change& after;
+    // The tables that read it; none for a listing that only the health log reads.
+    const std::vector<std::string>& tables;
 };
 
+const std::vector<std::string> no_tables;
+
 const Listing listings[] = {
-    {"Nics", "localcli network nic list", dead_path, pulled_cable},
-    {"StoragePaths", "localcli storage core path list", hot_disk, dead_path},
-    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost},
-    {"StorageAdapters", "localcli storage core adapter list", hot_disk, fc_link_lost},
-    {"IscsiAdapters", "localcli iscsi adapter list", hot_disk, lost_connection},
-    {"FileSystems", "df", dead_path, pulled_cable},
-    {"Modules", "localcli system module list", dead_path, pulled_cable},
-    {"Processes", "ps -cu", dead_path, pulled_cable},
-    {"ProcessCounts", "ps -C", dead_path, pulled_cable},
-    {"Version", "localcli system version get", dead_path, pulled_cable},
-    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable},
+    {"Nics", "localcli network nic list", dead_path, pulled_cable, nic_tables},
+    {"StoragePaths", "localcli storage core path list", hot_disk, dead_path, path_tables},
+    {"StorageDevices", "localcli storage core device list", hot_disk, redundancy_lost,
+     device_tables},
+    {"StorageAdapters", "localcli storage core adapter list", hot_disk, fc_link_lost,
+     adapter_tables},
+    {"IscsiAdapters", "localcli iscsi adapter list", hot_disk, lost_connection, iscsi_tables},
+    {"FileSystems", "df", dead_path, pulled_cable, file_system_tables},
+    {"Modules", "localcli system module list", dead_path, pulled_cable, module_tables},
+    {"Processes", "ps -cu", dead_path, pulled_cable, process_tables},
+    {"ProcessCounts", "ps -C", dead_path, pulled_cable, no_tables},
+    {"Version", "localcli system version get", dead_path, pulled_cable, entity_tables},
+    {"AgentSettings", "localcli --formatter=xml system snmp get", dead_path, pulled_cable,
+     entity_tables},
+};
+
+// A change made while a listing hangs, of a module that does not wait for it, is announced as
+// soon as on a healthy host, no more than the collector's limit on a command later: a dead SATA
+// path or a lost FC link takes up to 3 minutes there.
+constexpr auto command_limit = 40s;
+constexpr auto announced_within = 3min + command_limit;
+
+struct Hang {
+    const char* name;
+    const char* command;
+    const Change& during;
+    const std::vector<std::string>& tables;
+};
+
+const Hang hangs[] = {
+    {"Nics", "localcli network nic list", dead_path, nic_tables},
+    {"StoragePaths", "localcli storage core path list", fc_link_flap, path_tables},
+    {"StorageDevices", "localcli storage core device list", fc_link_flap, device_tables},
+    {"StorageAdapters", "localcli storage core adapter list", dead_path, adapter_tables},
+    {"Esxtop", "esxtop -c esxtoprc -b -n 1", dead_path, no_tables},
 };
 
 constexpr const char* noise = "Connection to the host daemon was lost\n";
@@ -685,12 +765,28 @@ std::vector<Fault> listing_faults()
                         .begin = [command] { break_listing(command, "exit 1"); },
                         .end = [command] { mend_listing(command); },
                         .during = &listing.during,
-                        .after = &listing.after});
-        rows.push_back({.name = std::string(listing.name) + "PrintNoise",
-                        .begin = [command] { host::fail_listing(command, 3, noise, 0); },
-                        .end = [] {},
-                        .during = &listing.during,
-                        .after = &listing.after});
+                        .after = &listing.after,
+                        .kept = listing.tables});
+        rows.push_back(
+            {.name = std::string(listing.name) + "PrintNoise",
+             .begin = [command] { break_listing(command, std::string("printf '") + noise + "'"); },
+             .end = [command] { mend_listing(command); },
+             .during = &listing.during,
+             .after = &listing.after,
+             .kept = listing.tables});
+    }
+    for (const Hang& hang : hangs) {
+        const std::string command = hang.command;
+        rows.push_back({.name = std::string(hang.name) + "Hang",
+                        .begin =
+                            [command] {
+                                break_listing(command, "sleep 900; cat " + host::listing(command) +
+                                                           ".whole");
+                            },
+                        .end = [command] { mend_listing(command); },
+                        .during = &hang.during,
+                        .kept = hang.tables,
+                        .announced_within = announced_within});
     }
     return rows;
 }
@@ -710,12 +806,45 @@ std::vector<StartFault> listing_start_faults()
                             host::advance(5min);
                             mend_listing(command);
                         },
-                        listing.after});
+                        listing.after,
+                        {},
+                        {},
+                        listing.tables});
         rows.push_back({std::string(listing.name) + "PrintNoise",
                         [command] { host::fail_listing(command, 3, noise, 0); },
                         {},
-                        listing.after});
+                        listing.after,
+                        {},
+                        {},
+                        listing.tables});
     }
+    for (const Hang& hang : hangs) {
+        const std::string command = hang.command;
+        rows.push_back({std::string(hang.name) + "Hang",
+                        [command] {
+                            break_listing(command,
+                                          "sleep 900; cat " + host::listing(command) + ".whole");
+                        },
+                        [command] {
+                            host::advance(5min);
+                            mend_listing(command);
+                        },
+                        hang.during,
+                        {},
+                        {},
+                        hang.tables});
+    }
+    // Through the start and some minutes more.
+    rows.push_back({"TmpFull",
+                    [] { host::run("cat /dev/zero >/tmp/filler"); },
+                    [] {
+                        host::advance(5min);
+                        run("rm /tmp/filler");
+                    },
+                    pulled_cable,
+                    {},
+                    {},
+                    {""}});
     return rows;
 }
 

@@ -41,3 +41,10 @@ std::optional<std::string> DataSet::consume(const char* file) const
     release({file});
     return listing;
 }
+
+const std::optional<std::string>& LastListing::consume(const DataSet& set, const char* file)
+{
+    if (std::optional<std::string> listing = set.consume(file))
+        last_ = std::move(listing);
+    return last_;
+}

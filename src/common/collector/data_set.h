@@ -26,6 +26,19 @@ struct DataSet {
     std::optional<std::string> consume(const char* file) const;
 };
 
+// For a consumer that deletes its listing: the last one that it read, for the loads that find
+// none. A listing that failed is not published, so that the table keeps the rows of the last
+// whole one while the collector tries again.
+class LastListing {
+public:
+    // The set's file when it is ready and can be read, else the last one; nothing before the
+    // first.
+    const std::optional<std::string>& consume(const DataSet& set, const char* file);
+
+private:
+    std::optional<std::string> last_;
+};
+
 namespace data_set {
 
 inline constexpr DataSet usb_log{"/tmp/yvkusb.done"};

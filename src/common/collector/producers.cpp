@@ -19,10 +19,15 @@ namespace {
 constexpr const char* entity_test_switch = "/tmp/entity.text";
 constexpr const char* entity_test_addresses = "/store/ipv6test.txt";
 
-// Returns whether the command succeeded.
-bool list(const std::string& command, const std::string& file)
+// Published only when the listing is whole and has its heading: one that failed leaves the
+// consumer the last whole one, and the set is produced again at the schedule's pace.
+bool list(const std::string& command, std::string_view heading, const std::string& file,
+          const DataSet& set)
 {
-    return write_listing(command, file) == 0;
+    if (list_whole(command, file, heading) != 0)
+        return false;
+    set.publish();
+    return true;
 }
 
 // The lines of one run of the command that contain `filter`, all of them without one. A command
@@ -98,30 +103,23 @@ bool get_hdist_data()
 
 bool get_hfsys_data()
 {
-    const bool listed = list("df", data_file::file_systems);
-    data_set::file_systems.publish();
-    return listed;
+    return list("df", "Filesystem", data_file::file_systems, data_set::file_systems);
 }
 
 bool get_sysmod_data()
 {
-    const bool listed = list("localcli system module list", data_file::kernel_modules);
-    data_set::kernel_modules.publish();
-    return listed;
+    return list("localcli system module list", "Name", data_file::kernel_modules,
+                data_set::kernel_modules);
 }
 
 bool get_hcswrun_data()
 {
-    const bool listed = list("ps -cu", data_file::sw_running);
-    data_set::sw_running.publish();
-    return listed;
+    return list("ps -cu", "WID", data_file::sw_running, data_set::sw_running);
 }
 
 bool get_hhswrun_data()
 {
-    const bool listed = list("ps -cu", data_file::hr_sw_running);
-    data_set::hr_sw_running.publish();
-    return listed;
+    return list("ps -cu", "WID", data_file::hr_sw_running, data_set::hr_sw_running);
 }
 
 bool get_ent_data()
@@ -173,7 +171,7 @@ bool get_fc_data()
 bool get_sas_data()
 {
     const bool listed =
-        ESXi60U0WA() || list("localcli storage core path list", data_file::sas_paths);
+        ESXi60U0WA() || write_listing("localcli storage core path list", data_file::sas_paths) == 0;
     const bool adapters_listed =
         list_filtered("localcli storage core adapter list", "lsi_mr3", data_file::sas_adapters);
     data_set::sas.publish();
@@ -200,7 +198,8 @@ bool get_iscsi_data()
 // lists devices, and asks for another while it has none.
 bool get_usb_dev()
 {
-    if (!ESXi60U0WA() && !list("localcli storage core device list", data_file::usb_devices))
+    if (!ESXi60U0WA() &&
+        write_listing("localcli storage core device list", data_file::usb_devices) != 0)
         return false;
     data_set::usb_devices.publish();
     return true;

@@ -2,6 +2,7 @@
 
 #include "common/util/files.h"
 #include "common/util/process.h"
+#include "common/util/shell.h"
 
 #include <algorithm>
 
@@ -52,13 +53,18 @@ bool Schedule::serve(Entry& entry)
     if (refresh.runs_while_unread)
         entry.timer.postpone(refresh.retry);
     entry.unread_run.restart();
+    const std::size_t cut_short = commands_cut_short();
     if (refresh.produce()) {
         entry.after_failure = 0s;
         return true;
     }
-    entry.after_failure = entry.after_failure == 0s
-                              ? first_retry_after_failure
-                              : std::min(2 * entry.after_failure, refresh.period);
+    // A command that hung has held the others up for as long as any may: it is tried once a
+    // period, not sooner.
+    const bool hung = commands_cut_short() != cut_short;
+    entry.after_failure =
+        entry.after_failure == 0s && !hung
+            ? first_retry_after_failure
+            : std::min(hung ? refresh.period : 2 * entry.after_failure, refresh.period);
     entry.timer.postpone(entry.after_failure);
     return true;
 }

@@ -29,7 +29,8 @@ struct Refresh {
 class Schedule {
 public:
     // A producer that failed runs again after this, then after twice as long each time it fails
-    // again, up to its period.
+    // again, up to its period. One whose command was ended at the limit runs again after its
+    // period.
     static constexpr std::chrono::seconds first_retry_after_failure = 5s;
 
     explicit Schedule(std::vector<Refresh> refreshes);

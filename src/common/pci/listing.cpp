@@ -91,12 +91,13 @@ PciListing read_pci_listing()
     // A failed command leaves an empty file, which must not stand for the server for good.
     if (auto kept = files::read(pci_listing_path); kept && !kept->empty())
         return {std::move(*kept), std::nullopt};
-    // The other programs take the file as it stands: it is put in place only when whole. What a
-    // failed command printed is all that this program has, but the next one runs it again.
+    // The other programs take the file as it stands: it is put in place only when whole, and only
+    // when it lists a function; a complaint printed with success is none. What a failed command
+    // printed is all that this program has, but the next one runs it again.
     files::Draft draft(pci_listing_path);
     const int status = list_into(draft, "/sbin/localcli hardware pci list");
     std::string listing = draft.content().value_or("");
-    if (status == 0 && !listing.empty())
+    if (status == 0 && text::contains(listing, "Address:"))
         draft.put_in_place();
     return {std::move(listing), status};
 }

@@ -87,6 +87,49 @@ TEST(Producers, ANetworkListingStaysWholeWhileItsSuccessorIsWritten)
     EXPECT_EQ(host::read("/tmp/yvk-nic-list.txt"), "new\nold\n");
 }
 
+// The listings that their readers delete: one that failed, printed no heading or could not be
+// written is not published, so that the reader keeps its last; a heading without rows is one.
+TEST(Producers, AListingThatIsNoneIsNotPublished)
+{
+    struct Producer {
+        bool (*produce)();
+        const char* command;
+        const char* file;
+        const char* marker;
+    };
+    const Producer producers[] = {
+        {get_hfsys_data, "df", "/tmp/yvk-fsys.txt", "/tmp/yvkfsys.done"},
+        {get_sysmod_data, "localcli system module list", "/tmp/yvk-sysmod.txt",
+         "/tmp/yvksysmd.done"},
+        {get_hcswrun_data, "ps -cu", "/tmp/yvk-swrun.txt", "/tmp/yvkqvrsw.done"},
+        {get_hhswrun_data, "ps -cu", "/tmp/yvk-hrswrun.txt", "/tmp/yvkhrsw.done"},
+    };
+    for (const Producer& producer : producers) {
+        const std::string listing = host::read(host::listing(producer.command));
+        const std::string heading = listing.substr(0, listing.find('\n') + 1);
+        const auto published = [&] {
+            const bool listed = producer.produce();
+            EXPECT_EQ(listed, files::exists(producer.marker)) << producer.command;
+            return listed &&
+                   host::read(producer.file) == host::read(host::listing(producer.command));
+        };
+
+        host::fail_listing(producer.command, 1);
+        EXPECT_FALSE(published()) << producer.command << " failing";
+        host::fail_listing(producer.command, 1, "Connection to the host daemon was lost\n", 0);
+        EXPECT_FALSE(published()) << producer.command << " complaining";
+        host::run("cat /dev/zero >/tmp/filler");
+        EXPECT_FALSE(published()) << producer.command << " with /tmp full";
+        host::run("rm /tmp/filler");
+        EXPECT_FALSE(files::exists(producer.file)) << producer.command;
+
+        host::write(host::listing(producer.command), heading);
+        EXPECT_TRUE(published()) << producer.command << " without rows";
+        host::write(host::listing(producer.command), listing);
+        files::remove(producer.marker);
+    }
+}
+
 TEST(Producers, Esxi50HasItsOwnRouteListing)
 {
     host::set("uname", "release", "5.0.0");

@@ -2,6 +2,7 @@
 
 #include "common/util/files.h"
 #include "common/util/process.h"
+#include "common/util/shell.h"
 #include "support/host.h"
 
 #include <gmock/gmock.h>
@@ -70,6 +71,8 @@ struct Timetable {
         std::chrono::seconds retry;
         int failures; // -1 for ever
         bool runs_while_unread = false;
+        // Each run's command hangs, and is ended at the limit.
+        bool hangs = false;
     };
     std::vector<Set> sets;
     std::chrono::seconds lasting;
@@ -83,6 +86,11 @@ const Timetable timetables[] = {
      200s,
      {{1, 6, 16, 36, 76, 136, 196}, {2, 62, 122, 182, 242}, {3, 123}}},
     {"FailingTwice", {{60s, 10s, 2}, {60s, 5s, 0}}, 150s, {{1, 6, 16, 76, 136}, {2, 62, 122, 182}}},
+    // Each hang holds the other set up for 40 s; it is tried again a period after it was ended.
+    {"HangingForGood",
+     {{120s, 5s, -1, false, true}, {60s, 5s, 0}},
+     250s,
+     {{1, 161}, {42, 102, 202, 262}}},
     {"DueTogetherAgainAndAgain",
      {{2s, 1s, 0}, {2s, 1s, 0}, {2s, 1s, 0}},
      12s,
@@ -110,10 +118,12 @@ TEST_P(Timetables, ServeEveryDueSetInItsTurn)
             .period = set.period,
             .retry = set.retry,
             .produce =
-                [&, i, failures = set.failures]() mutable {
+                [&, i, failures = set.failures, hangs = set.hangs]() mutable {
                     produced[i].push_back(static_cast<int>(clock.elapsed().count()));
                     if (clock.elapsed() >= timetable.lasting)
                         yvk_running = 0;
+                    if (hangs)
+                        yvk_systemCmd("sleep 900");
                     if (failures == 0)
                         return true;
                     if (failures > 0)

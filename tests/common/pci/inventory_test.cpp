@@ -181,6 +181,19 @@ TEST_F(PciInventory, AListingCutShortByAFailureIsNeverKept)
     EXPECT_EQ(host::read(kept_listing), whole);
 }
 
+TEST_F(PciInventory, AComplaintPrintedWithSuccessIsNeverKept)
+{
+    const std::string command = "localcli hardware pci list";
+    host::fail_listing(command, 1, "Connection to the host daemon was lost\n", 0);
+    PCIinit();
+    EXPECT_EQ(getPciDeviceCount(), 0);
+    EXPECT_THAT(host::run("ls /opt/yvk").out, testing::Not(HasSubstr("pcilist")));
+
+    PCI_deInit();
+    ASSERT_TRUE(PCIinit());
+    EXPECT_EQ(getPciDeviceCount(), 15);
+}
+
 TEST_F(PciInventory, ALargeServerReadsALargeIdFileOnce)
 {
     constexpr int products = 35000;

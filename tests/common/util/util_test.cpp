@@ -382,3 +382,71 @@ TEST(Shell, AListingGoesWholeToItsFileAndThroughNoLink)
 }
 
 } // namespace
+
+TEST(Shell, AListingTakesThePlaceOfTheLastWholeOneOnlyWhenItIsWholeAndHeaded)
+{
+    constexpr const char* file = "/tmp/listing.txt";
+    struct Case {
+        const char* what;
+        const char* command;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"rows", "echo 'Name  Loaded'; echo one", true},
+        {"a failure", "echo 'Name  Loaded'; echo part; exit 1", false},
+        {"a complaint with success", "echo 'Connection to the host daemon was lost'", false},
+        {"nothing with success", "true", false},
+        {"a heading without rows", "echo 'Name  Loaded'", true},
+    };
+    host::write(file, "Name  Loaded\nlast\n");
+    for (const Case& listing : cases) {
+        const std::string before = host::read(file);
+        const int status = list_whole(listing.command, file, "Name");
+        EXPECT_EQ(status == 0, listing.replaces) << listing.what;
+        EXPECT_EQ(host::read(file) != before, listing.replaces) << listing.what;
+    }
+    EXPECT_EQ(host::read(file), "Name  Loaded\n");
+
+    // A full file system: what the command printed could not all be written.
+    host::run("cat /dev/zero >/tmp/filler");
+    EXPECT_NE(list_whole("echo 'Name  Loaded'; echo one", file, "Name"), 0);
+    EXPECT_EQ(host::read(file), "Name  Loaded\n");
+    host::run("rm /tmp/filler");
+    EXPECT_EQ(list_whole("echo 'Name  Loaded'; echo one", file, "Name"), 0);
+    EXPECT_EQ(host::read(file), "Name  Loaded\none\n");
+    EXPECT_THAT(files::list("/tmp"), ElementsAre("listing.txt"));
+
+    const Fd full = Fd::open("/dev/full", O_WRONLY);
+    EXPECT_EQ(yvk_systemCmd("echo lost", full.get()), -1);
+}
+
+TEST(Shell, ACommandThatHangsIsEndedWithItsGroupAtTheLimitAndFails)
+{
+    const host::FastClock clock;
+    catch_stop_signals();
+    const std::size_t cut_short = commands_cut_short();
+    EXPECT_EQ(yvk_systemCmd("sleep 900 & sleep 900; echo late >/tmp/late"), -1);
+    EXPECT_GE(clock.elapsed(), command_limit);
+    EXPECT_LT(clock.elapsed(), command_limit + 5s);
+    EXPECT_THAT(host::pids("sleep"), testing::IsEmpty());
+    EXPECT_EQ(commands_cut_short(), cut_short + 1);
+
+    // Its output is not whole; and one that has left a process behind with its output ends too.
+    host::write("/tmp/listing.txt", "WID\nlast\n");
+    const auto start = clock.elapsed();
+    EXPECT_EQ(list_whole("echo WID; sleep 900", "/tmp/listing.txt", "WID"), -1);
+    EXPECT_EQ(list_whole("echo WID; sleep 900 &", "/tmp/listing.txt", "WID"), -1);
+    EXPECT_LT(clock.elapsed() - start, 2 * command_limit + 5s);
+    EXPECT_EQ(host::read("/tmp/listing.txt"), "WID\nlast\n");
+    EXPECT_THAT(host::pids("sleep"), testing::IsEmpty());
+    EXPECT_EQ(commands_cut_short(), cut_short + 3);
+
+    // A stop request still ends the wait at once.
+    host::spawn("sh -c 'sleep 1; kill -TERM " + std::to_string(::getpid()) + "'");
+    const auto stopped = clock.elapsed();
+    EXPECT_EQ(yvk_systemCmd("sleep 900"), -1);
+    EXPECT_LT(clock.elapsed() - stopped, 5s);
+    EXPECT_EQ(yvk_running, 0);
+    EXPECT_EQ(commands_cut_short(), cut_short + 3);
+    EXPECT_FALSE(files::exists("/tmp/late"));
+}
