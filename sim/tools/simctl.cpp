@@ -4,12 +4,16 @@
 #include "sim/common/state.h"
 #include "sim/common/stepper.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+
+extern char** environ;
 
 using namespace std::chrono_literals;
 
@@ -29,9 +33,24 @@ constexpr const char* usage = R"(usage: simctl COMMAND
 
 // Each command returns its complaint; empty when all is well.
 
+// The host's time passes while the program starts, as it does once the program runs: a start
+// that waits on the clock, as for a command that hangs, takes no real minutes.
 std::string launch(const std::string& program)
 {
-    if (std::system((program + " </dev/null >>/var/log/console 2>&1").c_str()) != 0)
+    const std::string line = program + " </dev/null >>/var/log/console 2>&1";
+    const char* const argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t child = -1;
+    int status = -1;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+        0) {
+        const bool ended =
+            sim::advance_until([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10min);
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+    }
+    if (status != 0)
         return program + " does not start:\n" + sim::read_file("/var/log/console").value_or("") +
                sim::read_file("/var/log/syslog").value_or("");
     sim::settle();
