@@ -65,6 +65,18 @@ int plant_links()
     return planted;
 }
 
+// A cable, a SATA path, a SAS drive and an FC link break; the memory in use and a volume grow.
+void break_hardware_and_change_usage()
+{
+    host::set("nic/vmnic0", "link", "down");
+    host::edit(host::listing("localcli storage core path list"), "State: active", "State: dead",
+               "t10.ATA_____SSD480V_________________________________WK41B002");
+    host::set("disks/bay2", "present", 0);
+    host::set("fc/board0", "port1_state", 6);
+    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
+    host::edit(host::listing("df -u"), "37%", "38%");
+}
+
 TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
 {
     host::write(victim, "kept\n");
@@ -94,13 +106,7 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
 
     host::take_lines("mp/health-log");
     mp::take_events();
-    host::set("nic/vmnic0", "link", "down");
-    host::edit(host::listing("localcli storage core path list"), "State: active", "State: dead",
-               "t10.ATA_____SSD480V_________________________________WK41B002");
-    host::set("disks/bay2", "present", 0);
-    host::set("fc/board0", "port1_state", 6);
-    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
-    host::edit(host::listing("df -u"), "37%", "38%");
+    break_hardware_and_change_usage();
     for (int turn = 0; turn < 30; ++turn) {
         plant_links();
         host::advance(10s);
@@ -212,13 +218,7 @@ TEST_P(PlantedAtOurNames, StopsNoListingForLongerThanAPassAndSwitchesNothing)
     keep_planting(24);
     host::take_lines("mp/health-log");
     mp::take_events();
-    host::set("nic/vmnic0", "link", "down");
-    host::edit(host::listing("localcli storage core path list"), "State: active", "State: dead",
-               "t10.ATA_____SSD480V_________________________________WK41B002");
-    host::set("disks/bay2", "present", 0);
-    host::set("fc/board0", "port1_state", 6);
-    host::edit(host::listing("esxtop -c esxtoprc -b -n 1"), "40000", "39000");
-    host::edit(host::listing("df -u"), "37%", "38%");
+    break_hardware_and_change_usage();
     keep_planting(30);
 
     // Every change is announced, once, and the memory figures are fresh.
