@@ -77,6 +77,20 @@ void break_hardware_and_change_usage()
     host::edit(host::listing("df -u"), "37%", "38%");
 }
 
+// Each change of the above announced once, the memory figure fresh and a volume record logged.
+void expect_hardware_and_usage_followed()
+{
+    EXPECT_THAT(
+        names_of_events(mp::take_events()),
+        UnorderedElementsAreArray({"change QVRNIC,MIB-II", "18012", "change QVRIDE", "14004",
+                                   "change QVRSCSI", "5022", "change QVRFCA", "16028"}));
+    EXPECT_EQ(snmp::get(snmp::enterprise("11.2.13.2.0")), "int 39000");
+    bool volume_logged = false;
+    for (const std::string& line : host::take_lines("mp/health-log"))
+        volume_logged = volume_logged || line.starts_with("record OS Logical Disk Usage");
+    EXPECT_TRUE(volume_logged);
+}
+
 TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
 {
     host::write(victim, "kept\n");
@@ -113,15 +127,7 @@ TEST(Planted, LinksFifosAndAStaleLockInTmpSteerNothing)
     }
 
     // Every change is announced, once.
-    EXPECT_THAT(
-        names_of_events(mp::take_events()),
-        UnorderedElementsAreArray({"change QVRNIC,MIB-II", "18012", "change QVRIDE", "14004",
-                                   "change QVRSCSI", "5022", "change QVRFCA", "16028"}));
-    EXPECT_EQ(snmp::get(snmp::enterprise("11.2.13.2.0")), "int 39000");
-    bool volume_logged = false;
-    for (const std::string& line : host::take_lines("mp/health-log"))
-        volume_logged = volume_logged || line.starts_with("record OS Logical Disk Usage");
-    EXPECT_TRUE(volume_logged);
+    expect_hardware_and_usage_followed();
     host::stop(reader, SIGKILL);
 
     // Nothing outside /tmp was written or made.
@@ -222,15 +228,7 @@ TEST_P(PlantedAtOurNames, StopsNoListingForLongerThanAPassAndSwitchesNothing)
     keep_planting(30);
 
     // Every change is announced, once, and the memory figures are fresh.
-    EXPECT_THAT(
-        names_of_events(mp::take_events()),
-        UnorderedElementsAreArray({"change QVRNIC,MIB-II", "18012", "change QVRIDE", "14004",
-                                   "change QVRSCSI", "5022", "change QVRFCA", "16028"}));
-    EXPECT_EQ(snmp::get(snmp::enterprise("11.2.13.2.0")), "int 39000");
-    bool volume_logged = false;
-    for (const std::string& line : host::take_lines("mp/health-log"))
-        volume_logged = volume_logged || line.starts_with("record OS Logical Disk Usage");
-    EXPECT_TRUE(volume_logged);
+    expect_hardware_and_usage_followed();
 
     // The debug log is the health log's own, and nothing planted switched anything on.
     EXPECT_EQ(content_of(victim_in_tmp), "kept\n");
