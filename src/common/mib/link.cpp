@@ -8,6 +8,8 @@
 
 #include <net-snmp/agent/agent_callbacks.h>
 
+#include <optional>
+
 namespace mib {
 namespace {
 
@@ -111,36 +113,46 @@ void set_timing()
     netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_RETRIES, 0);
 }
 
-// The library's own wait would sleep through a stop request that arrives just before it.
-int wait_for_input(fd_set& readable)
+// The library's descriptors and the longest that it may sleep, as it gives them.
+struct Descriptors {
+    int count = 0;
+    fd_set readable{};
+    std::optional<timespec> limit; // none: no alarm is due
+};
+
+Descriptors library_descriptors()
 {
-    int descriptors = 0;
+    Descriptors descriptors;
     int without_limit = 1;
     timeval limit{};
-    FD_ZERO(&readable);
-    snmp_select_info(&descriptors, &readable, &limit, &without_limit);
-    const timespec timeout{.tv_sec = limit.tv_sec, .tv_nsec = limit.tv_usec * 1000};
+    FD_ZERO(&descriptors.readable);
+    snmp_select_info(&descriptors.count, &descriptors.readable, &limit, &without_limit);
+    if (!without_limit)
+        descriptors.limit = timespec{.tv_sec = limit.tv_sec, .tv_nsec = limit.tv_usec * 1000};
+    return descriptors;
+}
 
+// The library's own wait would sleep through a stop request that arrives just before it.
+int wait_for_input(const Descriptors& descriptors, fd_set& readable)
+{
+    readable = descriptors.readable;
     const StopSignalsBlocked blocked;
     if (!yvk_running)
         return -1;
-    return ::pselect(descriptors, &readable, nullptr, nullptr, without_limit ? nullptr : &timeout,
-                     blocked.outer_mask());
+    return ::pselect(descriptors.count, &readable, nullptr, nullptr,
+                     descriptors.limit ? &*descriptors.limit : nullptr, blocked.outer_mask());
 }
 
 // Serves what the library's descriptors hold already, without sleeping: a wait that does not sleep
-// cannot miss a stop request.
-void serve_what_is_ready()
+// cannot miss a stop request. A request's hops go over the descriptors that the wait watched; one
+// that a hop closed makes the look fail, which ends the rounds, and one that a hop opened waits for
+// the next wake-up.
+void serve_what_is_ready(const Descriptors& descriptors)
 {
     for (int round = 0; round < most_rounds_per_wake_up && yvk_running; ++round) {
-        int descriptors = 0;
-        int without_limit = 1;
-        timeval limit{};
-        fd_set readable;
-        FD_ZERO(&readable);
-        snmp_select_info(&descriptors, &readable, &limit, &without_limit);
+        fd_set readable = descriptors.readable;
         timeval now{};
-        if (::select(descriptors, &readable, nullptr, nullptr, &now) <= 0)
+        if (::select(descriptors.count, &readable, nullptr, nullptr, &now) <= 0)
             return;
         snmp_read(&readable);
     }
@@ -180,14 +192,15 @@ void close_link()
 
 bool wait_and_serve()
 {
+    const Descriptors descriptors = library_descriptors();
     fd_set readable;
-    const int count = wait_for_input(readable);
+    const int count = wait_for_input(descriptors, readable);
     if (count < 0)
         return false;
 
     if (count > 0) {
         snmp_read(&readable);
-        serve_what_is_ready();
+        serve_what_is_ready(descriptors);
     } else {
         snmp_timeout();
     }
