@@ -333,6 +333,12 @@ TEST(HealthLog, RecordsThatFollowAResetInTheMiddleOfAPassAreDescribed)
 {
     ASSERT_EQ(host::run("yvk_esxcli -n 1").status, 0);
     start_recording();
+    // The entity file's first update asks the management processor for its addresses over a
+    // channel too; it is not to meet the fault that is meant for the health log.
+    ASSERT_TRUE(host::eventually([] { return files::exists("/etc/config/ent_mib/yvk.xml"); }));
+    // Right after a usage pass the next one is a turn away.
+    ASSERT_TRUE(host::eventually(
+        [] { return HealthLog::take().outline().ends_with("Memory Usage, Processor Usage"); }));
     const pid_t collector = host::pid("yvkd-dc");
     ::kill(collector, SIGSTOP); // the next pass waits for its sample
     EXPECT_EQ(during(70s).outline(), "");
@@ -340,8 +346,8 @@ TEST(HealthLog, RecordsThatFollowAResetInTheMiddleOfAPassAreDescribed)
     host::set("channel", "error", ENODEV);
     host::set("channel", "failing_writes", 1); // met by the first record of the pass
     ::kill(collector, SIGCONT);
-    EXPECT_TRUE(
-        text::contains(during(150s).outline(), registration + "Memory Usage, Processor Usage"));
+    const std::string outline = during(150s).outline();
+    EXPECT_TRUE(text::contains(outline, registration + "Memory Usage, Processor Usage")) << outline;
 }
 
 TEST(HealthLog, TheMemoryFiguresAndTheUsagePassesAreFresh)
