@@ -57,17 +57,29 @@ bool is_refused(const netsnmp_subtree& piece, const std::vector<Oid>& refused)
     });
 }
 
+// The alarm that looks after the registrations of the session that is opening, while there is one:
+// a session whose registrations have all been taken wakes the loop no more often than the ping.
+unsigned registrations_alarm = 0;
+
+void stop_looking_after_registrations()
+{
+    if (registrations_alarm != 0)
+        snmp_alarm_unregister(registrations_alarm);
+    registrations_alarm = 0;
+}
+
 // A session is whole only once the master has taken every registration that it was sent. Those
 // that it refused, as it does while an older session of ours whose end it has not seen yet holds
 // the subtrees, are sent again on this session, each once, until all are taken. Of one that it
-// never answered nobody knows whether it holds it: the session makes way for a new one.
+// never answered nobody knows whether it holds it: the session makes way for a new one. Whichever
+// way, the next Open starts the looking after again.
 void send_refused_registrations_again(unsigned /*alarm*/, void* /*unused*/)
 {
     if (transport_socket() < 0)
-        return; // the next Open sends them all
+        return stop_looking_after_registrations(); // the next Open sends them all
     if (registration_unanswered()) {
         hang_up();
-        return;
+        return stop_looking_after_registrations();
     }
     const std::vector<Oid> refused = take_refused_registrations();
     if (!refused.empty()) {
@@ -80,8 +92,10 @@ void send_refused_registrations_again(unsigned /*alarm*/, void* /*unused*/)
                         piece->flags &= ~SUBTREE_ATTACHED;
         register_mib_reattach();
     }
-    if (registrations_taken())
+    if (registrations_taken()) {
         wait_for_registrations_is_over();
+        stop_looking_after_registrations();
+    }
 }
 
 // Runs when an Open has succeeded, before the library sends the registrations again. A session that
@@ -90,6 +104,9 @@ int on_session_open(int /*major*/, int /*minor*/, void* /*server*/, void* /*clie
 {
     register_mib_detach();
     send_only_the_first_piece_of_each_registration();
+    if (registrations_alarm == 0)
+        registrations_alarm = snmp_alarm_register(ping_interval.count(), SA_REPEAT,
+                                                  send_refused_registrations_again, nullptr);
     return 0;
 }
 
@@ -181,8 +198,6 @@ void open_link(std::function<void(ByteView)> copy_notify)
     install_transport(std::move(copy_notify));
     set_timing();
     init_snmp(application);
-    snmp_alarm_register(ping_interval.count(), SA_REPEAT, send_refused_registrations_again,
-                        nullptr);
 }
 
 void close_link()
